@@ -1,0 +1,419 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+World::World() = default;
+
+World::~World() {
+  inFrame_ = false;
+  // Destroy everything so that components see onDisable/onDestroy before the systems go.
+  for (auto& o : objects_) {
+    if (!o->destroyed_ && o->parent() == nullptr) markDestroyed(*o);
+  }
+  routines_.clear();
+  delayed_.clear();
+  objects_.clear();
+  systems_.clear();
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++));
+  GameObject& o = *objects_.back();
+  if (parent != nullptr) o.transform().setParent(&parent->transform(), false);
+  return o;
+}
+
+void World::destroy(GameObject& object) {
+  if (object.destroyed_) return;
+  markDestroyed(object);
+  needsSweep_ = true;
+  if (!inFrame_) sweep();
+}
+
+void World::destroy(Component& component) {
+  if (component.destroyed_) return;
+  destroyComponentNow(component);
+  needsSweep_ = true;
+  if (!inFrame_) sweep();
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent() != nullptr) root = root->parent();
+  root->persistent_ = true;
+}
+
+bool World::persistent(const GameObject& object) const {
+  const GameObject* root = &object;
+  while (root->parent() != nullptr) root = root->parent();
+  return root->persistent_;
+}
+
+std::vector<GameObject*> World::objects(bool includeInactive) const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+    out.push_back(o.get());
+  }
+  return out;
+}
+
+GameObject* World::find(std::string_view name, bool includeInactive) const {
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->tag() == tag && o->activeInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+  }
+  return out;
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ > 0) return;
+  std::vector<Component*> pending;
+  pending.swap(pendingBatch_);
+  for (Component* c : pending) {
+    if (!c->destroyed_) deliverCreateEnable(*c);
+  }
+}
+
+void World::componentAdded(Component& c) {
+  c.serial_ = nextSerial_++;
+  if (batchDepth_ > 0) {
+    pendingBatch_.push_back(&c);
+    return;
+  }
+  deliverCreateEnable(c);
+}
+
+void World::deliverCreateEnable(Component& c) {
+  if (c.destroyed_ || c.created_ || !c.owner_->activeInHierarchy()) return;
+  c.created_ = true;
+  c.onCreate();
+  if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+  if (c.liveEnabled_) return;
+  c.liveEnabled_ = true;
+  c.onEnable();
+}
+
+void World::disableComponent(Component& c) {
+  if (!c.liveEnabled_) return;
+  c.liveEnabled_ = false;
+  c.onDisable();
+}
+
+void World::activationChanged(GameObject& root, bool wasActive) {
+  const bool isActive = root.activeInHierarchy();
+  if (wasActive == isActive) return;
+  // Collect the subtree first: callbacks may change the hierarchy.
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    const auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      GameObject& k = (*it)->gameObject();
+      // A child that is inactive itself does not change.
+      if (k.activeSelf_ && !k.destroyed_) stack.push_back(&k);
+    }
+  }
+  for (GameObject* o : subtree) {
+    const size_t n = o->components_.size();
+    for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.destroyed_) continue;
+      if (isActive) {
+        if (!c.created_) {
+          if (batchDepth_ == 0) deliverCreateEnable(c);
+        } else if (c.enabled_ && o->activeInHierarchy()) {
+          enableComponent(c);
+        }
+      } else {
+        disableComponent(c);
+        stopRoutines(c);
+      }
+    }
+  }
+}
+
+void World::destroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  disableComponent(c);
+  c.destroyed_ = true;
+  if (c.created_) c.onDestroy();
+  for (auto& s : systems_) s.system->componentDestroyed(c);
+  stopRoutines(c);
+  cancelInvoke(c, nullptr);
+}
+
+void World::markDestroyed(GameObject& o) {
+  if (o.destroyed_) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
+  o.destroyed_ = true;
+  const std::vector<Transform*> kids = o.transform().children();
+  for (Transform* k : kids) markDestroyed(k->gameObject());
+}
+
+void World::clearScene() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.destroyed_ && o.parent() == nullptr && !o.persistent_) markDestroyed(o);
+  }
+  needsSweep_ = true;
+  sweep();
+  for (auto& s : systems_) s.system->sceneUnloaded();
+}
+
+void World::atEndOfFrame(std::function<void()> action) {
+  if (inFrame_) {
+    endOfFrame_.push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void World::sweep() {
+  if (!needsSweep_) return;
+  needsSweep_ = false;
+  for (auto& o : objects_) {
+    if (o->destroyed_) {
+      Transform* parent = o->transform().parent();
+      if (parent != nullptr && !parent->gameObject().destroyed_) {
+        o->transform().setParent(nullptr, false);
+      }
+      continue;
+    }
+    auto& comps = o->components_;
+    comps.erase(std::remove_if(comps.begin(), comps.end(),
+                               [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                comps.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
+                 objects_.end());
+}
+
+bool World::eligible(const Component& c) const {
+  return c.created_ && c.liveEnabled_ && !c.destroyed_ && c.serial_ < frameStartSerial_ &&
+         c.owner_->activeInHierarchy();
+}
+
+template <class F>
+void World::forEachLive(F&& f) {
+  const size_t count = objects_.size();
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    const size_t n = o->components_.size();
+    for (size_t j = 0; j < n; ++j) {
+      Component& c = *o->components_[j];
+      if (eligible(c)) f(c);
+      if (o->destroyed_ || !o->activeInHierarchy()) break;
+    }
+  }
+}
+
+void World::runStarts() {
+  forEachLive([](Component& c) {
+    if (!c.started_) {
+      c.started_ = true;
+      c.onStart();
+    }
+  });
+}
+
+void World::runFixedSteps() {
+  const float step = time_.fixedDeltaTime_;
+  time_.accumulator_ += time_.deltaTime_;
+  int steps = 0;
+  while (time_.accumulator_ >= step - 1e-6f && steps < Time::kMaxStepsPerFrame) {
+    time_.accumulator_ -= step;
+    if (time_.accumulator_ < 0.0f) time_.accumulator_ = 0.0f;
+    ++steps;
+    time_.inFixedStep_ = true;
+    forEachLive([](Component& c) {
+      if (c.started_) c.onFixedUpdate();
+    });
+    for (auto& s : systems_) s.system->physicsStep(step);
+    time_.inFixedStep_ = false;
+  }
+  if (steps == Time::kMaxStepsPerFrame && time_.accumulator_ >= step) {
+    time_.accumulator_ = std::fmod(time_.accumulator_, step);
+  }
+}
+
+void World::noteSuspension(RoutineSlot& slot) {
+  slot.suspendedFrame = time_.frameCount_;
+  if (!slot.routine.done() && slot.routine.promise().wait == Routine::Wait::Seconds) {
+    slot.resumeAt = time_.time_ + slot.routine.promise().seconds;
+  }
+}
+
+void World::runRoutines(Routine::Wait phase) {
+  const size_t count = routines_.size();
+  for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+    RoutineSlot& slot = routines_[i];
+    if (slot.owner == nullptr || slot.routine.done()) continue;
+    const Routine::Wait wait = slot.routine.promise().wait;
+    bool due = false;
+    if (phase == Routine::Wait::EndOfFrame) {
+      due = wait == Routine::Wait::EndOfFrame;
+    } else if (wait == Routine::Wait::NextFrame) {
+      due = slot.suspendedFrame < time_.frameCount_;
+    } else if (wait == Routine::Wait::Seconds) {
+      due = time_.time_ >= slot.resumeAt;
+    } else if (wait == Routine::Wait::None) {
+      due = true;
+    }
+    if (!due) continue;
+    // Resuming may start routines (reallocating the vector): work on a moved-out copy.
+    Routine r = std::move(slot.routine);
+    const unsigned long id = slot.id;
+    r.resume();
+    for (auto& s : routines_) {
+      if (s.id == id) {
+        if (s.owner != nullptr) {
+          s.routine = std::move(r);
+          noteSuspension(s);
+        }
+        break;
+      }
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const RoutineSlot& s) {
+                                   return s.owner == nullptr || s.routine.done();
+                                 }),
+                  routines_.end());
+}
+
+void World::runDelayedCalls() {
+  std::vector<DelayedCall> due;
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (it->owner != nullptr && time_.time_ >= it->dueTime) {
+      due.push_back(std::move(*it));
+      it = delayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.dueTime < b.dueTime;
+  });
+  for (auto& d : due) {
+    // A call cancelled or whose owner died while earlier calls ran is dropped.
+    if (d.owner == nullptr || d.owner->destroyed_) continue;
+    d.call();
+  }
+}
+
+void World::scheduleInvoke(Component& owner, const std::string& name, float seconds,
+                           std::function<void()> call) {
+  delayed_.push_back(DelayedCall{&owner, name, time_.time_ + std::max(0.0f, seconds),
+                                 std::move(call), nextSerial_++});
+}
+
+void World::cancelInvoke(const Component& owner, const std::string* name) {
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [&](const DelayedCall& d) {
+                                  return d.owner == &owner && (name == nullptr || d.name == *name);
+                                }),
+                 delayed_.end());
+}
+
+bool World::isInvoking(const Component& owner, const std::string& name) const {
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+    return d.owner == &owner && d.name == name;
+  });
+}
+
+RoutineHandle World::startRoutine(Component& owner, Routine routine) {
+  if (!routine.valid() || owner.destroyed_) return {};
+  const unsigned long id = nextRoutineId_++;
+  routine.resume();
+  if (routine.done()) return RoutineHandle{id};
+  RoutineSlot slot{&owner, std::move(routine), id};
+  noteSuspension(slot);
+  routines_.push_back(std::move(slot));
+  return RoutineHandle{id};
+}
+
+void World::stopRoutine(RoutineHandle handle) {
+  for (auto& s : routines_) {
+    if (s.id == handle.id) s.owner = nullptr;
+  }
+}
+
+void World::stopRoutines(const Component& owner) {
+  for (auto& s : routines_) {
+    if (s.owner == &owner) s.owner = nullptr;
+  }
+}
+
+void World::frame(float unscaledDt) {
+  inFrame_ = true;
+  const float udt = std::clamp(unscaledDt, 0.0f, Time::kMaxFrameTime);
+  time_.unscaledDeltaTime_ = udt;
+  time_.deltaTime_ = udt * time_.timeScale_;
+  time_.unscaledTime_ += udt;
+  time_.time_ += time_.deltaTime_;
+  frameStartSerial_ = nextSerial_;
+
+  for (auto& s : systems_) s.system->beginFrame();
+  runStarts();
+  runFixedSteps();
+  forEachLive([](Component& c) { c.onUpdate(); });
+  runRoutines(Routine::Wait::NextFrame);
+  runDelayedCalls();
+  for (auto& s : systems_) s.system->afterUpdate(time_.deltaTime_);
+  forEachLive([](Component& c) { c.onLateUpdate(); });
+  for (auto& s : systems_) s.system->draw();
+
+  int inputPasses = 0;
+  for (auto& s : systems_) inputPasses += s.system->overlayInputEvents();
+  {
+    OverlayPass layout(OverlayPass::Kind::Layout, *canvas_);
+    forEachLive([&](Component& c) { c.onOverlay(layout); });
+    OverlayPass paint(OverlayPass::Kind::Paint, *canvas_);
+    forEachLive([&](Component& c) { c.onOverlay(paint); });
+    for (int i = 0; i < inputPasses; ++i) {
+      OverlayPass input(OverlayPass::Kind::Input, *canvas_);
+      forEachLive([&](Component& c) { c.onOverlay(input); });
+    }
+  }
+  runRoutines(Routine::Wait::EndOfFrame);
+
+  ++time_.frameCount_;
+  inFrame_ = false;
+  sweep();
+  std::vector<std::function<void()>> actions;
+  actions.swap(endOfFrame_);
+  for (auto& a : actions) a();
+}
+
+}  // namespace engine

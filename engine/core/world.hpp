@@ -1,0 +1,207 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/overlay.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/time.hpp"
+
+namespace engine {
+
+/// A subsystem with a device or a per-frame duty (input, physics, animation, drawing, sound).
+/// The world calls its hooks at fixed points of the frame; see World::frame.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Frame step 1: read devices into input state.
+  virtual void beginFrame() {}
+  /// Inside every physics step, after the components' per-step callbacks: simulate one fixed step
+  /// and deliver trigger and contact callbacks.
+  virtual void physicsStep(float /*dt*/) {}
+  /// After the per-frame callbacks, routines and delayed calls, before the after-frame callbacks
+  /// (animation advances and poses bones here).
+  virtual void afterUpdate(float /*dt*/) {}
+  /// Frame step 6: draw the scene (skipped by headless back-ends).
+  virtual void draw() {}
+  /// Number of input events that reached the overlay this frame (one extra overlay pass each).
+  virtual int overlayInputEvents() const { return 0; }
+  /// A component is about to be destroyed; drop any reference to it.
+  virtual void componentDestroyed(Component& /*c*/) {}
+  /// The scene's objects have been removed (before the next scene's objects are built).
+  virtual void sceneUnloaded() {}
+};
+
+/// The runtime: owns every scene object, the clocks, the random source, the scheduler of
+/// delayed calls and routines and the engine systems, and runs the frame loop.
+///
+/// Frame order (World::frame):
+///  1. systems' beginFrame (input); pending onStart calls
+///  2. physics steps for the accumulated scaled time: per-step callbacks, then the systems'
+///     physicsStep (simulation, trigger and contact callbacks); at most kMaxStepsPerFrame
+///  3. per-frame callbacks in scene order
+///  4. routines waiting for the next frame or for seconds; delayed calls that fall due
+///  5. systems' afterUpdate (animation poses bones)
+///  6. after-frame callbacks
+///  7. systems' draw
+///  8. overlay passes: layout, paint, and one per overlay input event
+///  9. routines waiting for the end of the frame
+/// 10. destroyed objects swept; a requested scene load happens here
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+
+  /// Creates an object at the end of scene order (as a child of `parent` when given).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// Marks the object, its children and their components destroyed; onDisable/onDestroy run at
+  /// once, the memory goes after the frame.
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  /// Keeps the object (a root) and its children across scene loads.
+  void dontDestroyOnLoad(GameObject& object);
+  bool persistent(const GameObject& object) const;
+
+  /// All live objects in scene order (creation order).
+  std::vector<GameObject*> objects(bool includeInactive = true) const;
+  /// Active objects only unless asked; in scene order.
+  GameObject* find(std::string_view name, bool includeInactive = false) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (T* t : o->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+
+  /// While a batch is open, added components wait; closing it runs onCreate and onEnable of
+  /// every waiting component in scene order. Scene loading builds its objects inside a batch so
+  /// that references between them are set before any callback runs.
+  void beginBatch();
+  void endBatch();
+
+  /// Removes every object that does not survive scene loads (onDisable/onDestroy run).
+  void clearScene();
+  /// Runs `action` at the end of the current frame (step 10), or at once between frames.
+  void atEndOfFrame(std::function<void()> action);
+
+  /// Runs one frame with the given unscaled frame time (seconds, capped at kMaxFrameTime).
+  void frame(float unscaledDt);
+
+  /// Engine systems, one per type; the world owns them.
+  template <class T, class... Args>
+  T& addSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    systems_.push_back(SystemSlot{std::type_index(typeid(T)), std::move(owned)});
+    return ref;
+  }
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_) {
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+    }
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+    }
+    return nullptr;
+  }
+
+  void setOverlayCanvas(OverlayCanvas* canvas) { canvas_ = canvas != nullptr ? canvas : &nullCanvas_; }
+  OverlayCanvas& overlayCanvas() const { return *canvas_; }
+
+  /// Scheduling used by Component::invoke / startRoutine.
+  void scheduleInvoke(Component& owner, const std::string& name, float seconds,
+                      std::function<void()> call);
+  void cancelInvoke(const Component& owner, const std::string* name);
+  bool isInvoking(const Component& owner, const std::string& name) const;
+  RoutineHandle startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopRoutines(const Component& owner);
+
+  /// Marks a new scene start for timeSinceSceneLoad.
+  void markSceneStart() { time_.sceneStart_ = time_.time_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct SystemSlot {
+    std::type_index type;
+    std::unique_ptr<EngineSystem> system;
+  };
+  struct DelayedCall {
+    Component* owner;
+    std::string name;
+    double dueTime;
+    std::function<void()> call;
+    unsigned long serial;
+  };
+  struct RoutineSlot {
+    Component* owner;
+    Routine routine;
+    unsigned long id;
+    double resumeAt = 0.0;
+    unsigned long suspendedFrame = 0;
+  };
+
+  void componentAdded(Component& c);
+  void deliverCreateEnable(Component& c);
+  void activationChanged(GameObject& root, bool wasActive);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void destroyComponentNow(Component& c);
+  void markDestroyed(GameObject& o);
+  void runStarts();
+  void runFixedSteps();
+  void runRoutines(Routine::Wait phase);
+  void runDelayedCalls();
+  void noteSuspension(RoutineSlot& slot);
+  void sweep();
+  bool eligible(const Component& c) const;
+  template <class F>
+  void forEachLive(F&& f);
+
+  Time time_;
+  Random random_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<SystemSlot> systems_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<Component*> pendingBatch_;
+  std::vector<std::function<void()>> endOfFrame_;
+  NullOverlayCanvas nullCanvas_;
+  OverlayCanvas* canvas_ = &nullCanvas_;
+  int batchDepth_ = 0;
+  bool inFrame_ = false;
+  unsigned long nextObjectId_ = 1;
+  unsigned long nextSerial_ = 1;
+  unsigned long frameStartSerial_ = 1;
+  unsigned long nextRoutineId_ = 1;
+  bool needsSweep_ = false;
+};
+
+}  // namespace engine

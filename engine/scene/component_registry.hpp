@@ -1,0 +1,277 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+class ComponentRegistry;
+
+/// A scene file problem: names the file, the object and the field (any may be empty).
+class SceneError : public std::runtime_error {
+ public:
+  SceneError(std::string file, std::string object, std::string field, const std::string& message);
+  const std::string& file() const { return file_; }
+  const std::string& object() const { return object_; }
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string file_;
+  std::string object_;
+  std::string field_;
+};
+
+/// What a field binder may use while it reads one value of a scene file.
+struct BindContext {
+  World& world;
+  const ComponentRegistry& registry;
+  std::string file;
+  std::string object;
+  std::string field;
+  /// Resolves an object reference string (see docs/scene-format.md); null when it dangles.
+  std::function<GameObject*(const std::string&)> resolveObject;
+
+  [[noreturn]] void fail(const std::string& message) const {
+    throw SceneError(file, object, field, message);
+  }
+};
+
+/// How a value of type F is read from JSON. Specialise for new field types (resources do).
+template <class F, class Enable = void>
+struct FieldTraits;
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>>> {
+  static void read(const nlohmann::json& j, F& out, BindContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    if constexpr (std::is_integral_v<F>) {
+      if (!j.is_number_integer()) ctx.fail("expected an integer");
+    }
+    out = j.get<F>();
+  }
+};
+
+template <>
+struct FieldTraits<bool> {
+  static void read(const nlohmann::json& j, bool& out, BindContext& ctx) {
+    if (!j.is_boolean()) ctx.fail("expected true or false");
+    out = j.get<bool>();
+  }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static void read(const nlohmann::json& j, std::string& out, BindContext& ctx) {
+    if (!j.is_string()) ctx.fail("expected a string");
+    out = j.get<std::string>();
+  }
+};
+
+namespace detail {
+template <int N>
+void readFloats(const nlohmann::json& j, float* out, BindContext& ctx) {
+  if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+    out[i] = j[i].get<float>();
+  }
+}
+}  // namespace detail
+
+template <>
+struct FieldTraits<glm::vec2> {
+  static void read(const nlohmann::json& j, glm::vec2& out, BindContext& ctx) {
+    detail::readFloats<2>(j, &out.x, ctx);
+  }
+};
+template <>
+struct FieldTraits<glm::vec3> {
+  static void read(const nlohmann::json& j, glm::vec3& out, BindContext& ctx) {
+    detail::readFloats<3>(j, &out.x, ctx);
+  }
+};
+/// Colours are vec4 (r, g, b, a in 0..1); "#rrggbb" and "#rrggbbaa" strings are accepted too.
+template <>
+struct FieldTraits<glm::vec4> {
+  static void read(const nlohmann::json& j, glm::vec4& out, BindContext& ctx);
+};
+/// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldTraits<glm::quat> {
+  static void read(const nlohmann::json& j, glm::quat& out, BindContext& ctx);
+};
+
+/// Enums: an integer, or a name registered with ComponentRegistry::addEnum.
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void read(const nlohmann::json& j, E& out, BindContext& ctx);
+};
+
+template <>
+struct FieldTraits<GameObject*> {
+  static void read(const nlohmann::json& j, GameObject*& out, BindContext& ctx) {
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
+    if (!j.is_string()) ctx.fail("expected an object reference string");
+    out = ctx.resolveObject(j.get<std::string>());
+    if (out == nullptr) ctx.fail("reference '" + j.get<std::string>() + "' names no object");
+  }
+};
+
+template <>
+struct FieldTraits<Transform*> {
+  static void read(const nlohmann::json& j, Transform*& out, BindContext& ctx) {
+    GameObject* o = nullptr;
+    FieldTraits<GameObject*>::read(j, o, ctx);
+    out = o != nullptr ? &o->transform() : nullptr;
+  }
+};
+
+/// A reference to a component: the referenced object must carry one of type C.
+template <class C>
+struct FieldTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static void read(const nlohmann::json& j, C*& out, BindContext& ctx) {
+    GameObject* o = nullptr;
+    FieldTraits<GameObject*>::read(j, o, ctx);
+    if (o == nullptr) {
+      out = nullptr;
+      return;
+    }
+    out = o->getComponent<C>();
+    if (out == nullptr) {
+      ctx.fail("object '" + o->name() + "' carries no component of the referenced type");
+    }
+  }
+};
+
+template <class V>
+struct FieldTraits<std::vector<V>> {
+  static void read(const nlohmann::json& j, std::vector<V>& out, BindContext& ctx) {
+    if (!j.is_array()) ctx.fail("expected an array");
+    out.clear();
+    out.reserve(j.size());
+    const std::string base = ctx.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+      ctx.field = base + "[" + std::to_string(i) + "]";
+      V v{};
+      FieldTraits<V>::read(j[i], v, ctx);
+      out.push_back(std::move(v));
+    }
+    ctx.field = base;
+  }
+};
+
+/// One registered component type: a factory and its public fields by name.
+class ComponentType {
+ public:
+  using Factory = std::function<std::unique_ptr<Component>()>;
+  using Binder = std::function<void(Component&, const nlohmann::json&, BindContext&)>;
+
+  ComponentType(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+  const std::string& name() const { return name_; }
+  std::unique_ptr<Component> create() const;
+  bool hasField(std::string_view field) const { return binders_.find(std::string(field)) != binders_.end(); }
+  /// Throws SceneError naming the field when it is unknown or its value does not fit.
+  void bind(Component& c, const std::string& field, const nlohmann::json& value, BindContext& ctx) const;
+  std::vector<std::string> fieldNames() const;
+
+  void addBinder(std::string field, Binder binder) { binders_[std::move(field)] = std::move(binder); }
+
+ private:
+  std::string name_;
+  Factory factory_;
+  std::map<std::string, Binder> binders_;
+};
+
+/// Builder returned by ComponentRegistry::add<T>; chain .field calls.
+template <class T>
+class ComponentTypeBuilder {
+ public:
+  explicit ComponentTypeBuilder(ComponentType& type) : type_(&type) {}
+  /// Binds a public data member by name.
+  template <class F>
+  ComponentTypeBuilder& field(std::string name, F T::*member) {
+    type_->addBinder(std::move(name), [member](Component& c, const nlohmann::json& j, BindContext& ctx) {
+      FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
+    });
+    return *this;
+  }
+  /// Binds through a setter taking the value type F.
+  template <class F>
+  ComponentTypeBuilder& property(std::string name, std::function<void(T&, F)> setter) {
+    type_->addBinder(std::move(name), [setter](Component& c, const nlohmann::json& j, BindContext& ctx) {
+      F v{};
+      FieldTraits<F>::read(j, v, ctx);
+      setter(static_cast<T&>(c), std::move(v));
+    });
+    return *this;
+  }
+
+ private:
+  ComponentType* type_;
+};
+
+/// Type name → factory and field binding, so that scenes are data.
+///
+/// Each module registers its components in a function of its own (registerPhysicsComponents,
+/// registerMatchComponents, ...); the application calls them once at start.
+class ComponentRegistry {
+ public:
+  template <class T>
+  ComponentTypeBuilder<T> add(std::string name) {
+    auto type = std::make_unique<ComponentType>(name, [] { return std::unique_ptr<Component>(new T()); });
+    ComponentType& ref = *type;
+    types_[name] = std::move(type);
+    typeNames_[std::type_index(typeid(T))] = name;
+    return ComponentTypeBuilder<T>(ref);
+  }
+  const ComponentType* find(std::string_view name) const;
+  /// The registered name of a component's dynamic type, or empty.
+  std::string nameOf(const Component& c) const;
+
+  template <class E>
+  void addEnum(std::vector<std::pair<std::string, int>> names) {
+    enums_[std::type_index(typeid(E))] = std::move(names);
+  }
+  /// Looks an enum name up; false when the enum or the name is unknown.
+  bool enumValue(std::type_index type, const std::string& name, int& out) const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+  std::map<std::type_index, std::string> typeNames_;
+  std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
+};
+
+template <class E>
+void FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>::read(const nlohmann::json& j, E& out,
+                                                               BindContext& ctx) {
+  if (j.is_number_integer()) {
+    out = static_cast<E>(j.get<int>());
+    return;
+  }
+  if (!j.is_string()) ctx.fail("expected an enum name or an integer");
+  int v = 0;
+  if (!ctx.registry.enumValue(std::type_index(typeid(E)), j.get<std::string>(), v)) {
+    ctx.fail("'" + j.get<std::string>() + "' is not a value of this enum");
+  }
+  out = static_cast<E>(v);
+}
+
+}  // namespace engine

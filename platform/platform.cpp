@@ -1,0 +1,1 @@
+namespace nutmeg_platform_anchor {}
