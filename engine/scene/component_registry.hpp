@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/action.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
@@ -194,10 +195,17 @@ class ComponentType {
 
   void addBinder(std::string field, Binder binder) { binders_[std::move(field)] = std::move(binder); }
 
+  /// Operations that widget events can call by name. `arg` is the constant written in the scene
+  /// binding (null when none); `eventArg` is the value the event passes (a toggle's new state).
+  using Method = std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
+  void addMethod(std::string name, Method method) { methods_[std::move(name)] = std::move(method); }
+  const Method* findMethod(std::string_view name) const;
+
  private:
   std::string name_;
   Factory factory_;
   std::map<std::string, Binder> binders_;
+  std::map<std::string, Method, std::less<>> methods_;
 };
 
 /// Builder returned by ComponentRegistry::add<T>; chain .field calls.
@@ -220,6 +228,25 @@ class ComponentTypeBuilder {
       F v{};
       FieldTraits<F>::read(j, v, ctx);
       setter(static_cast<T&>(c), std::move(v));
+    });
+    return *this;
+  }
+
+  /// Registers an operation without arguments, callable from widget events.
+  ComponentTypeBuilder& method(std::string name, void (T::*fn)()) {
+    type_->addMethod(std::move(name), [fn](Component& c, const nlohmann::json&, const nlohmann::json&) {
+      (static_cast<T&>(c).*fn)();
+    });
+    return *this;
+  }
+  /// Registers an operation with one argument: the scene binding's constant when it has one,
+  /// else the event's own value (a toggle's new state).
+  template <class A>
+  ComponentTypeBuilder& method(std::string name, void (T::*fn)(A)) {
+    using V = std::decay_t<A>;
+    type_->addMethod(std::move(name), [fn](Component& c, const nlohmann::json& arg, const nlohmann::json& eventArg) {
+      const nlohmann::json& j = arg.is_null() ? eventArg : arg;
+      (static_cast<T&>(c).*fn)(j.get<V>());
     });
     return *this;
   }
@@ -258,6 +285,31 @@ class ComponentRegistry {
   std::map<std::type_index, std::string> typeNames_;
   std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
 };
+
+/// Widget events: an array of bindings {"target": object reference, "component": type name,
+/// "method": registered operation, "arg": optional constant}. Resolved when the scene loads.
+template <class... Args>
+struct FieldTraits<Action<Args...>> {
+  static void read(const nlohmann::json& j, Action<Args...>& out, BindContext& ctx);
+};
+
+/// Resolves one binding to a call; throws SceneError naming the field when it does not resolve.
+std::function<void(const nlohmann::json& eventArg)> resolveActionBinding(const nlohmann::json& binding,
+                                                                         BindContext& ctx);
+
+template <class... Args>
+void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out, BindContext& ctx) {
+  if (!j.is_array()) ctx.fail("expected an array of event bindings");
+  out.clear();
+  for (const auto& b : j) {
+    auto call = resolveActionBinding(b, ctx);
+    out.add([call](Args... args) {
+      nlohmann::json eventArg;
+      if constexpr (sizeof...(Args) == 1) eventArg = nlohmann::json(args...);
+      call(eventArg);
+    });
+  }
+}
 
 template <class E>
 void FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>::read(const nlohmann::json& j, E& out,
