@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+
+class Sphere;
+
+/// The volume along one touch line. A ball crossing it in open play gives a throw-in at the
+/// crossing point; a player without the ball crossing it is sent home.
+class Banda_Script : public engine::Component {
+ public:
+  Sphere* sphere = nullptr;
+
+ protected:
+  void onStart() override;
+  void onTriggerEnter(engine::Collider& other) override;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class Sphere;
+
+/// The volume along one goal line ("Corner_Oponent" at the visitors' end). A ball crossing it in
+/// open play hands the referee a corner or goal kick; a player without the ball crossing it is
+/// sent home and is unselectable for half a second.
+class Corner_Script : public engine::Component {
+ public:
+  engine::Transform* downPosition = nullptr;
+  engine::Transform* upPosition = nullptr;
+  /// the penalty area in front of this goal line (carries a box volume)
+  engine::GameObject* area = nullptr;
+  /// goal-kick spot; its rotation is the kicking goalkeeper's facing
+  engine::Transform* point_goalkick = nullptr;
+  engine::GameObject* goalKeeper = nullptr;
+  Sphere* sphere = nullptr;
+
+ protected:
+  void onStart() override;
+  void onTriggerEnter(engine::Collider& other) override;
+};

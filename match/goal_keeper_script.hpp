@@ -1,0 +1,48 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "match/goal_keeper_state.hpp"
+
+namespace engine {
+class Transform;
+class Animation;
+class CapsuleCollider;
+}  // namespace engine
+
+class Sphere;
+class InGameState_Script;
+
+/// A goalkeeper ("GoalKeeper" local, "GoalKeeper_Oponent" visiting), fully automatic.
+///
+/// Waits at its spot facing the ball, runs out at a near ball, catches a low ball it touches in
+/// open play, holds it, throws it out and walks back. The dive volumes, the referee and the
+/// penalty-area volume write `state`. Scene references: `centro_campo`, `sphere`, `hand_bone`,
+/// `capsuleCollider`.
+class GoalKeeper_Script : public engine::Component {
+ public:
+  GoalKeeper_State state = GoalKeeper_State::RESTING;
+  engine::Transform* centro_campo = nullptr;
+  Sphere* sphere = nullptr;
+  glm::vec3 initial_Position{0.0f};
+  engine::Transform* hand_bone = nullptr;
+  engine::CapsuleCollider* capsuleCollider = nullptr;
+
+  engine::Animation* animation() const { return animation_; }
+
+ protected:
+  void onStart() override;
+  void onUpdate() override;
+  void onContactStay(const engine::Contact& contact) override;
+
+ private:
+  void holdBall();
+  void setUpright(bool upright);
+  void handleDive(const char* clip, float sideways);
+
+  /// seconds the ball is held before the throw-out
+  float timeToSacar = 1.0f;
+  engine::Animation* animation_ = nullptr;
+  InGameState_Script* inGame_ = nullptr;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "match/in_game_state.hpp"
+#include "match/player_state.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+class Material;
+class Image;
+class AudioSource;
+}  // namespace engine
+
+class Player_Script;
+class Sphere;
+class ScorerTimeHUD;
+
+/// The referee of one match; sits on the main camera object ("MainCamera").
+///
+/// Owns the match phase `state`, the score, the halves and the end of the match, and stages
+/// every restart (kick-off, throw-in, corner, goal kick). The pitch volumes write `state`,
+/// `timeToChangeState` and the restart fields; players and goalkeepers write `lastTouched`; the
+/// kicking-off player sets `PLAYING`. Scene references are set up with the scene.
+class InGameState_Script : public engine::Component {
+ public:
+  Player_Script* passer = nullptr;
+  Player_Script* passed = nullptr;
+  Player_Script* passer_oponent = nullptr;
+  Player_Script* passed_oponent = nullptr;
+  bool scoredbylocal = false;
+  /// true at the start, so the local team kicks the match off
+  bool scoredbyvisiting = true;
+  InGameState state = InGameState::PREPARE_TO_KICK_OFF;
+  std::vector<engine::GameObject*> players;
+  std::vector<engine::GameObject*> oponents;
+  engine::GameObject* keeper = nullptr;
+  engine::GameObject* keeper_oponent = nullptr;
+  engine::GameObject* lastTouched = nullptr;
+  /// seconds; while not below 0 the per-frame step does nothing
+  float timeToChangeState = 0.0f;
+  glm::vec3 positionSide{0.0f};
+  Sphere* sphere = nullptr;
+  engine::Transform* center = nullptr;
+  glm::vec3 target_throw_in{0.0f};
+  engine::GameObject* whoLastTouched = nullptr;
+  engine::GameObject* candidateToThrowIn = nullptr;
+  /// seconds the visiting taker waits
+  float timeToSaqueOponent = 3.0f;
+  engine::Transform* cornerSource = nullptr;
+  engine::GameObject* areaCorner = nullptr;
+  engine::Transform* goal_kick = nullptr;
+  engine::GameObject* goalKeeper = nullptr;
+  engine::GameObject* cornerTrigger = nullptr;
+  /// seconds of frozen players after a goal before the kick-off
+  float timeToKickOff = 4.0f;
+  std::int32_t score_local = 0;
+  std::int32_t score_visiting = 0;
+  ScorerTimeHUD* scorerTime = nullptr;
+  /// 0 first half, 1 minute 45 reached, 2 second half
+  std::int32_t bFirstHalf = 0;
+  engine::Material* localMaterial = nullptr;
+  engine::Material* visitMaterial = nullptr;
+  engine::Image* flagPlayer = nullptr;
+  engine::Image* flagOpponent = nullptr;
+  engine::GameObject* drawMenu = nullptr;
+  engine::GameObject* loseMenu = nullptr;
+  engine::GameObject* winMenu = nullptr;
+  engine::AudioSource* audio = nullptr;
+
+  /// Reads the stored team choices, hides the win and lose menus, starts or stops the own sound
+  /// source, resets the time scale, applies kits and flags.
+  void initialize();
+  /// The selectable player of `arrayPlayers` nearest to the ball (in the ball's frame), or null.
+  engine::GameObject* SearchPlayerNearBall(const std::vector<engine::GameObject*>& arrayPlayers);
+  /// Scatters the players of `arrayPlayers` whose role is `type` over the box of `areaCorner`.
+  void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers, TypePlayer type);
+
+ protected:
+  void onStart() override;
+  void onUpdate() override;
+
+ private:
+  void handlePlaying();
+  void handlePrepareToKickOff();
+  void handleGoal();
+  void handleThrowIn();
+  void handleThrowInChasing();
+  void handleThrowInDoing();
+  void handleRestartDone();
+  void handleCorner();
+  void handleCornerChasing();
+  void handleCornerDoing();
+  void handleCornerDoing2();
+  void handleGoalKick();
+  void handleGoalKickRunning();
+  void handleGoalKickKicking();
+  void showResultMenu(engine::GameObject* menu);
+};

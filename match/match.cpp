@@ -1,1 +1,0 @@
-namespace nutmeg_match_anchor {}

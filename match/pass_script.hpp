@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+/// The on-screen pass control; its events are bound to these operations in the scene.
+class Pass_Script : public engine::Component {
+ public:
+  /// the ball's scene object
+  engine::GameObject* sphere = nullptr;
+
+  void PassButton(bool boo);
+  void passButtonPress();
+};

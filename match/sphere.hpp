@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+class Rigidbody;
+}  // namespace engine
+
+class InGameState_Script;
+
+/// The ball ("Ball"): where the human's input meets the match.
+///
+/// Every frame it gathers the stick and the pass and shoot controls into the fields the players
+/// read, keeps a carried ball in front of its carrier and spinning, and in open play picks the
+/// local player the human steers (every half second) and sends the nearest visitor after the
+/// ball. After the frame it lays the shadow. Players write `owner` and `inputPlayer`; the match
+/// controls write the pressiPhone* flags.
+class Sphere : public engine::Component {
+ public:
+  engine::GameObject* owner = nullptr;
+  engine::GameObject* inputPlayer = nullptr;
+  std::vector<engine::GameObject*> players;
+  std::vector<engine::GameObject*> oponents;
+  engine::Transform* shadowBall = nullptr;
+  engine::Transform* blobPlayerSelected = nullptr;
+  /// seconds since the last selection of the steered player
+  float timeToSelectAgain = 0.0f;
+  engine::GameObject* lastCandidatePlayer = nullptr;
+  /// twice the stick axes, -2..2
+  float fHorizontal = 0.0f;
+  float fVertical = 0.0f;
+  bool bPassButton = false;
+  bool bShootButton = false;
+  bool bShootButtonFinished = false;
+  bool pressiPhoneShootButton = false;
+  bool pressiPhonePassButton = false;
+  bool pressiPhoneShootButtonEnded = false;
+  InGameState_Script* inGame = nullptr;
+  /// seconds the shoot control has been held; 0 while not held
+  float timeShootButtonPressed = 0.0f;
+
+  void ActivateNearestPlayer();
+  void ActivateNearestOponent();
+  /// The ball's rigid body (found at start-up).
+  engine::Rigidbody* body() const { return body_; }
+
+ protected:
+  void onStart() override;
+  void onUpdate() override;
+  void onLateUpdate() override;
+
+ private:
+  engine::Rigidbody* body_ = nullptr;
+};
