@@ -1,3 +1,10 @@
 #include <cstdio>
 
-int main() { return 0; }
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+
+int main(int argc, char** argv) {
+  Options options;
+  if (auto code = parseOptions(argc, argv, options)) return *code;
+  return runGame(options);
+}

@@ -142,6 +142,10 @@ class World {
   void stopRoutine(RoutineHandle handle);
   void stopRoutines(const Component& owner);
 
+  /// Asks the application to stop after the current frame (the desktop's "exit game").
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   /// Marks a new scene start for timeSinceSceneLoad.
   void markSceneStart() { time_.sceneStart_ = time_.time_; }
 
@@ -202,6 +206,7 @@ class World {
   unsigned long frameStartSerial_ = 1;
   unsigned long nextRoutineId_ = 1;
   bool needsSweep_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,45 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "frontend/team_list.hpp"
+
+std::optional<int> parseOptions(int argc, char** argv, Options& out) {
+  CLI::App app{"Nutmeg: arcade football between national teams"};
+  app.set_version_flag("--version", std::string("nutmeg ") + NUTMEG_VERSION);
+  app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame time");
+  app.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", out.seed, "Seed of the random source (default: from the clock, logged)");
+  app.add_option("--scene", out.scene, "Start in this scene instead of the boot scene");
+  app.add_option("--prefs", out.prefs, "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
+  app.add_option("--assets", out.assets, "Asset folder (default: the source tree's assets/)");
+  app.add_option("--frame-time", out.frameTime, "Seconds per headless frame")
+      ->check(CLI::Range(0.001, 0.3333));
+  app.add_flag("--autoplay", out.autoplay, "A built-in player steers the local side through input");
+  app.add_option("--trace", out.trace, "Write the match events as JSON lines to this file");
+  app.add_option("--home", out.home, "Local team id (0-15), stored as the selection screens do")
+      ->check(CLI::Range(0, static_cast<int>(kTeams.size()) - 1));
+  app.add_option("--away", out.away, "Visiting team id (0-15)")
+      ->check(CLI::Range(0, static_cast<int>(kTeams.size()) - 1));
+  app.add_option("--transform-time", out.transformTime,
+                 "Game seconds per real second of the match clock")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--window", out.window, "Window size WxH")->check([](const std::string& s) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64) {
+      return std::string("expected WxH, for example 1280x720");
+    }
+    return std::string();
+  });
+  app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
+  app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
+      ->check(CLI::NonNegativeNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  return std::nullopt;
+}

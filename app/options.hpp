@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// Everything the command line can set. Parsed once in main; read by the set-up code.
+struct Options {
+  bool headless = false;
+  /// frames to run; 0 = until the game ends or quits
+  long frames = 0;
+  std::optional<std::uint64_t> seed;
+  /// scene to start in (name); empty = build position 0
+  std::string scene;
+  std::string prefs;
+  std::string assets;
+  /// unscaled seconds per headless frame
+  double frameTime = 1.0 / 60.0;
+  bool autoplay = false;
+  std::string trace;
+  std::optional<int> home;
+  std::optional<int> away;
+  /// game seconds per real second for the match clock; unset = the scene's value
+  std::optional<float> transformTime;
+  std::string window = "1280x720";
+  std::string screenshot;
+  long benchRender = 0;
+};
+
+/// Parses argv; on --help/--version or a bad flag prints and returns the exit code to use.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
