@@ -1,0 +1,36 @@
+#include "app/game_app.hpp"
+
+#include <chrono>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/core/world.hpp"
+
+namespace {
+
+void setUpLog() {
+  auto logger = spdlog::stderr_color_mt("nutmeg");
+  logger->set_pattern("[%l] %v");
+  spdlog::set_default_logger(logger);
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+  setUpLog();
+  engine::World world;
+  const std::uint64_t seed =
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(
+                         std::chrono::steady_clock::now().time_since_epoch().count());
+  world.random().reseed(seed);
+  spdlog::info("seed {}", seed);
+  const float dt = static_cast<float>(options.frameTime);
+  for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
+    world.frame(dt);
+    if (world.quitRequested()) break;
+    if (options.frames == 0) break;
+  }
+  return 0;
+}
