@@ -28,3 +28,6 @@ inline constexpr std::array<TeamEntry, 16> kTeams{{
     {14, "uniform_uraguway"},
     {15, "uniform_wales"},
 }};
+
+/// The team with this id, or null outside 0..15.
+const TeamEntry* findTeam(int id);
