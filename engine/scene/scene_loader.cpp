@@ -77,9 +77,9 @@ class SceneBuild {
     throw SceneError(file, object, field, message);
   }
 
-  static void checkKeys(const Json& spec, std::initializer_list<const char*> allowed,
+  static void checkKeys(const Json& node, std::initializer_list<const char*> allowed,
                         const std::string& file, const std::string& object) {
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : node.items()) {
       const bool known = std::any_of(allowed.begin(), allowed.end(),
                                      [&key = key](const char* a) { return key == a; });
       if (known) continue;
@@ -89,14 +89,14 @@ class SceneBuild {
     }
   }
 
-  static const Json* member(const Json& spec, const char* key) {
-    const auto it = spec.find(key);
-    return it != spec.end() ? &*it : nullptr;
+  static const Json* member(const Json& node, const char* key) {
+    const auto it = node.find(key);
+    return it != node.end() ? &*it : nullptr;
   }
 
-  static std::string stringMember(const Json& spec, const char* key, const std::string& file,
+  static std::string stringMember(const Json& node, const char* key, const std::string& file,
                                   const std::string& object) {
-    const Json* v = member(spec, key);
+    const Json* v = member(node, key);
     if (v == nullptr || !v->is_string()) fail(file, object, key, "expected a string");
     return v->get<std::string>();
   }
@@ -145,21 +145,22 @@ class SceneBuild {
 
   // `context` is where relative references written in `file` start; `ownContext` makes the new
   // object that start (a prefab's root). `nameOverride` names a prefab root after its instance.
-  GameObject& buildObject(const Json& spec, GameObject* parent, GameObject* context,
+  GameObject& buildObject(const Json& node, GameObject* parent, GameObject* context,
                           bool ownContext, const std::string& file, const std::string& where,
                           const std::string* nameOverride) {
-    if (!spec.is_object()) fail(file, where, "", "expected an object");
-    if (spec.contains("prefab")) {
-      return buildInstance(spec, parent, context, ownContext, file, where, nameOverride);
+    if (!node.is_object()) fail(file, where, "", "expected an object");
+    if (node.contains("prefab")) {
+      return buildInstance(node, parent, context, ownContext, file, where, nameOverride);
     }
     // Until the object exists it is named by where it stands, or by its name when that reads.
-    const Json* written = member(spec, "name");
-    const std::string early =
-        written != nullptr && written->is_string()
-            ? (parent != nullptr ? labelOf(*parent) + "/" : "") + written->get<std::string>()
-            : where;
-    checkKeys(spec, {"name", "tag", "active", "transform", "components", "children"}, file, early);
-    std::string name = stringMember(spec, "name", file, early);
+    const Json* written = member(node, "name");
+    std::string early = where;
+    if (nameOverride != nullptr || (written != nullptr && written->is_string())) {
+      early = (parent != nullptr ? labelOf(*parent) + "/" : "") +
+              (nameOverride != nullptr ? *nameOverride : written->get<std::string>());
+    }
+    checkKeys(node, {"name", "tag", "active", "transform", "components", "children"}, file, early);
+    std::string name = stringMember(node, "name", file, early);
     if (nameOverride != nullptr) name = *nameOverride;
 
     GameObject& o = world_.createObject(name, parent);
@@ -169,23 +170,24 @@ class SceneBuild {
     if (ownContext) context = &o;
 
     const std::string label = labelOf(o);
-    applyProperties(o, spec, file, label);
-    if (const Json* comps = member(spec, "components"))
+    applyProperties(o, node, file, label);
+    if (const Json* comps = member(node, "components")) {
       addComponents(o, *comps, context, file, label);
-    if (const Json* kids = member(spec, "children")) addChildren(o, *kids, context, file, label);
+    }
+    if (const Json* kids = member(node, "children")) addChildren(o, *kids, context, file, label);
     return o;
   }
 
-  GameObject& buildInstance(const Json& spec, GameObject* parent, GameObject* context,
+  GameObject& buildInstance(const Json& node, GameObject* parent, GameObject* context,
                             bool ownContext, const std::string& file, const std::string& where,
                             const std::string* nameOverride) {
-    checkKeys(spec,
+    checkKeys(node,
               {"prefab", "name", "tag", "active", "transform", "fields", "components", "children",
                "overrides"},
               file, where);
-    const std::string prefab = stringMember(spec, "prefab", file, where);
+    const std::string prefab = stringMember(node, "prefab", file, where);
     std::optional<std::string> name;
-    if (const Json* n = member(spec, "name")) {
+    if (const Json* n = member(node, "name")) {
       if (!n->is_string()) fail(file, where, "name", "expected a string");
       name = n->get<std::string>();
     }
@@ -211,15 +213,15 @@ class SceneBuild {
     // writes relative to its own root.
     GameObject* patchContext = ownContext ? &root : context;
     const std::string label = labelOf(root);
-    applyProperties(root, spec, file, label);
-    applyFieldOverrides(root, spec, patchContext, file, label);
-    if (const Json* comps = member(spec, "components")) {
+    applyProperties(root, node, file, label);
+    applyFieldOverrides(root, node, patchContext, file, label);
+    if (const Json* comps = member(node, "components")) {
       addComponents(root, *comps, patchContext, file, label);
     }
-    if (const Json* kids = member(spec, "children")) {
+    if (const Json* kids = member(node, "children")) {
       addChildren(root, *kids, patchContext, file, label);
     }
-    if (const Json* overrides = member(spec, "overrides")) {
+    if (const Json* overrides = member(node, "overrides")) {
       if (!overrides->is_object()) fail(file, label, "overrides", "expected an object of paths");
       for (const auto& [path, patch] : overrides->items()) {
         const std::string field = "overrides." + path;
@@ -251,17 +253,17 @@ class SceneBuild {
   }
 
   // Tag, active flag and transform; a transform sets only the parts it names.
-  void applyProperties(GameObject& o, const Json& spec, const std::string& file,
+  void applyProperties(GameObject& o, const Json& node, const std::string& file,
                        const std::string& label) {
-    if (const Json* tag = member(spec, "tag")) {
+    if (const Json* tag = member(node, "tag")) {
       if (!tag->is_string()) fail(file, label, "tag", "expected a string");
       o.setTag(tag->get<std::string>());
     }
-    if (const Json* active = member(spec, "active")) {
+    if (const Json* active = member(node, "active")) {
       if (!active->is_boolean()) fail(file, label, "active", "expected true or false");
       o.setActive(active->get<bool>());
     }
-    if (const Json* t = member(spec, "transform")) {
+    if (const Json* t = member(node, "transform")) {
       if (!t->is_object()) fail(file, label, "transform", "expected an object");
       checkKeys(*t, {"position", "rotation", "scale"}, file, label);
       const auto vec3 = [&](const char* key, const char* what) -> std::optional<glm::vec3> {
@@ -327,9 +329,9 @@ class SceneBuild {
   }
 
   // "fields": {"Type": {"field": value}} replaces values on the first component of that type.
-  void applyFieldOverrides(GameObject& o, const Json& spec, GameObject* context,
+  void applyFieldOverrides(GameObject& o, const Json& node, GameObject* context,
                            const std::string& file, const std::string& label) {
-    const Json* fields = member(spec, "fields");
+    const Json* fields = member(node, "fields");
     if (fields == nullptr) return;
     if (!fields->is_object()) fail(file, label, "fields", "expected an object of component types");
     ObjectPlan& plan = plans_[planIndex_.at(&o)];

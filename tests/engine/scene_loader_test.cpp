@@ -186,6 +186,11 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheFaultAndLeaveNothingBehind) {
       {"broken_unknown_key.json", "broken_unknown_key.json", "Team", "childen", "unknown key"},
       {"broken_override_path.json", "broken_override_path.json", "Player 9", "overrides.Body/Nose",
        "names no object"},
+      // A value the scene writes on a prefab instance is the scene's fault, not the prefab's.
+      {"broken_override_field.json", "broken_override_field.json", "Player 9", "Probe.sped",
+       "unknown field"},
+      {"broken_override_component.json", "broken_override_component.json", "Player 9",
+       "fields.Sphere", "carries no component 'Sphere'"},
       {"broken_list_element.json", "broken_list_element.json", "Ball", "Probe.targets[1]",
        "'Nowhere' names no object"},
       {"broken_transform.json", "broken_transform.json", "Ball", "transform.position",
