@@ -270,23 +270,23 @@ void forEachLive(const GameObject& o, Gone&& gone, F&& f) {
 }  // namespace
 
 void UiSystem::sendEnter(GameObject& o) {
-  forEachLive<PointerEvents>(o, [this](const void* t) { return gone(t); },
-                             [](PointerEvents& e) { e.onPointerEnter(); });
+  forEachLive<PointerEvents>(
+      o, [this](const void* t) { return gone(t); }, [](PointerEvents& e) { e.onPointerEnter(); });
 }
 
 void UiSystem::sendExit(GameObject& o) {
-  forEachLive<PointerEvents>(o, [this](const void* t) { return gone(t); },
-                             [](PointerEvents& e) { e.onPointerExit(); });
+  forEachLive<PointerEvents>(
+      o, [this](const void* t) { return gone(t); }, [](PointerEvents& e) { e.onPointerExit(); });
 }
 
 void UiSystem::sendDown(GameObject& o) {
-  forEachLive<PointerEvents>(o, [this](const void* t) { return gone(t); },
-                             [](PointerEvents& e) { e.onPointerDown(); });
+  forEachLive<PointerEvents>(
+      o, [this](const void* t) { return gone(t); }, [](PointerEvents& e) { e.onPointerDown(); });
 }
 
 void UiSystem::sendUp(GameObject& o) {
-  forEachLive<PointerEvents>(o, [this](const void* t) { return gone(t); },
-                             [](PointerEvents& e) { e.onPointerUp(); });
+  forEachLive<PointerEvents>(
+      o, [this](const void* t) { return gone(t); }, [](PointerEvents& e) { e.onPointerUp(); });
 }
 
 void UiSystem::sendClick(GameObject& o) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/world.hpp"
 #include "engine/ui/pointer_sample.hpp"

@@ -38,7 +38,8 @@ void expectRect(glm::vec4 actual, glm::vec4 expected, const std::string& what) {
   EXPECT_NEAR(actual.w, expected.w, 1e-3f);
 }
 
-RectLayout& place(GameObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+RectLayout& place(GameObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                  glm::vec2 size) {
   auto& r = o.addComponent<RectLayout>();
   r.anchorMin = anchor;
   r.anchorMax = anchor;
@@ -70,7 +71,8 @@ TEST(Canvas, ScaleBlendsWidthAndHeightRatios) {
   for (const auto& c : cases) {
     screen.size = c.screen;
     canvas.matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
 }
 
@@ -141,8 +143,8 @@ TEST(RectLayout, StretchedWidgetFollowsAWiderScreenWhenMatchingHeight) {
 
 TEST(Image, FillAmountIsClampedAndCutsFilledImagesFromTheLeft) {
   const float cases[][2] = {
-      {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {2.0f, 1.0f},
-      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f},
+      {1.0f, 1.0f},  {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
   };
   World world;
   GameObject& root = world.createObject("canvas");
@@ -187,8 +189,8 @@ struct WidgetScreen {
     button->addComponent<Button>().onClick.add([this] { log.push_back("button.click"); });
   }
 
-  GameObject& relayWidget(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot,
-                          glm::vec2 position, glm::vec2 size) {
+  GameObject& relayWidget(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                          glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     GameObject& o = world.createObject(name, &parent);
     place(o, anchor, pivot, position, size);
     o.addComponent<Image>();
@@ -229,15 +231,31 @@ struct PointerCase {
 };
 
 void run(WidgetScreen& s, const Step& step) {
-  auto touch = [&](PointerPhase phase) { s.ui->processPointers({PointerSample{step.pointer, step.at, phase}}); };
+  auto touch = [&](PointerPhase phase) {
+    s.ui->processPointers({PointerSample{step.pointer, step.at, phase}});
+  };
   switch (step.op) {
-    case Op::Down: s.ui->pointerDown(step.pointer, step.at); break;
-    case Op::Move: s.ui->pointerMove(step.pointer, step.at); break;
-    case Op::Up: s.ui->pointerUp(step.pointer, step.at); break;
-    case Op::Began: touch(PointerPhase::Began); break;
-    case Op::Moved: touch(PointerPhase::Moved); break;
-    case Op::Ended: touch(PointerPhase::Ended); break;
-    case Op::Cancelled: touch(PointerPhase::Cancelled); break;
+    case Op::Down:
+      s.ui->pointerDown(step.pointer, step.at);
+      break;
+    case Op::Move:
+      s.ui->pointerMove(step.pointer, step.at);
+      break;
+    case Op::Up:
+      s.ui->pointerUp(step.pointer, step.at);
+      break;
+    case Op::Began:
+      touch(PointerPhase::Began);
+      break;
+    case Op::Moved:
+      touch(PointerPhase::Moved);
+      break;
+    case Op::Ended:
+      touch(PointerPhase::Ended);
+      break;
+    case Op::Cancelled:
+      touch(PointerPhase::Cancelled);
+      break;
   }
 }
 
@@ -245,60 +263,99 @@ TEST(UiSystem, PointerEventsAndClicks) {
   using S = WidgetScreen;
   const auto nothing = [](WidgetScreen&) {};
   const PointerCase cases[] = {
-      {"press and release on a button clicks it", nothing, {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+      {"press and release on a button clicks it",
+       nothing,
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
        "button.click"},
-      {"a button released elsewhere does not click", nothing,
-       {{Op::Down, S::kButton}, {Op::Move, S::kNowhere}, {Op::Up, S::kNowhere}}, ""},
-      {"a press that slides off and back on still clicks", nothing,
-       {{Op::Down, S::kButton}, {Op::Move, S::kNowhere}, {Op::Move, S::kButton}, {Op::Up, S::kButton}},
+      {"a button released elsewhere does not click",
+       nothing,
+       {{Op::Down, S::kButton}, {Op::Move, S::kNowhere}, {Op::Up, S::kNowhere}},
+       ""},
+      {"a press that slides off and back on still clicks",
+       nothing,
+       {{Op::Down, S::kButton},
+        {Op::Move, S::kNowhere},
+        {Op::Move, S::kButton},
+        {Op::Up, S::kButton}},
        "button.click"},
-      {"a press begun elsewhere does not click the button it ends on", nothing,
-       {{Op::Down, S::kNowhere}, {Op::Move, S::kButton}, {Op::Up, S::kButton}}, ""},
+      {"a press begun elsewhere does not click the button it ends on",
+       nothing,
+       {{Op::Down, S::kNowhere}, {Op::Move, S::kButton}, {Op::Up, S::kButton}},
+       ""},
       {"a button that is not interactable does not click",
        [](WidgetScreen& s) { s.button->getComponent<Button>()->interactable = false; },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, ""},
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       ""},
       {"a disabled button does not click",
        [](WidgetScreen& s) { s.button->getComponent<Button>()->setEnabled(false); },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, ""},
-      {"held control: enter and down, then up and click on release", nothing,
-       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}}, "shoot.enter shoot.down shoot.up shoot.click"},
-      {"held control left by sliding: exit, then up on release, no click", nothing,
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       ""},
+      {"held control: enter and down, then up and click on release",
+       nothing,
+       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}},
+       "shoot.enter shoot.down shoot.up shoot.click"},
+      {"held control left by sliding: exit, then up on release, no click",
+       nothing,
        {{Op::Down, S::kShoot}, {Op::Move, S::kNowhere}, {Op::Up, S::kNowhere}},
        "shoot.enter shoot.down shoot.exit shoot.up"},
-      {"released outside without a move in between", nothing, {{Op::Down, S::kShoot}, {Op::Up, S::kNowhere}},
+      {"released outside without a move in between",
+       nothing,
+       {{Op::Down, S::kShoot}, {Op::Up, S::kNowhere}},
        "shoot.enter shoot.down shoot.exit shoot.up"},
-      {"a lifted finger also leaves the control", nothing, {{Op::Began, S::kShoot}, {Op::Ended, S::kShoot}},
+      {"a lifted finger also leaves the control",
+       nothing,
+       {{Op::Began, S::kShoot}, {Op::Ended, S::kShoot}},
        "shoot.enter shoot.down shoot.up shoot.click shoot.exit"},
-      {"a cancelled touch releases without a click", nothing,
-       {{Op::Began, S::kShoot}, {Op::Cancelled, S::kShoot}}, "shoot.enter shoot.down shoot.up shoot.exit"},
-      {"a finger sliding across the control enters and leaves it", nothing,
-       {{Op::Began, S::kNowhere}, {Op::Moved, S::kShoot}, {Op::Moved, S::kNowhere}, {Op::Ended, S::kNowhere}},
+      {"a cancelled touch releases without a click",
+       nothing,
+       {{Op::Began, S::kShoot}, {Op::Cancelled, S::kShoot}},
+       "shoot.enter shoot.down shoot.up shoot.exit"},
+      {"a finger sliding across the control enters and leaves it",
+       nothing,
+       {{Op::Began, S::kNowhere},
+        {Op::Moved, S::kShoot},
+        {Op::Moved, S::kNowhere},
+        {Op::Ended, S::kNowhere}},
        "shoot.enter shoot.exit"},
-      {"a second finger taps the button while the first holds the control", nothing,
-       {{Op::Began, S::kShoot, 1}, {Op::Began, S::kButton, 2}, {Op::Ended, S::kButton, 2}, {Op::Ended, S::kShoot, 1}},
+      {"a second finger taps the button while the first holds the control",
+       nothing,
+       {{Op::Began, S::kShoot, 1},
+        {Op::Began, S::kButton, 2},
+        {Op::Ended, S::kButton, 2},
+        {Op::Ended, S::kShoot, 1}},
        "shoot.enter shoot.down button.click shoot.up shoot.click shoot.exit"},
-      {"an inactive widget is not hit", [](WidgetScreen& s) { s.shoot->setActive(false); },
-       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}}, ""},
-      {"a widget under an inactive canvas is not hit", [](WidgetScreen& s) { s.canvas->setActive(false); },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, ""},
+      {"an inactive widget is not hit",
+       [](WidgetScreen& s) { s.shoot->setActive(false); },
+       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}},
+       ""},
+      {"a widget under an inactive canvas is not hit",
+       [](WidgetScreen& s) { s.canvas->setActive(false); },
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       ""},
       {"a widget under a disabled canvas is not hit",
        [](WidgetScreen& s) { s.canvas->getComponent<Canvas>()->setEnabled(false); },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, ""},
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       ""},
       {"the later of two overlapping widgets wins",
-       [](WidgetScreen& s) { s.relayWidget("cover", *s.canvas, {0, 0}, {0, 0}, {50, 70}, {100, 100}); },
-       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}}, "cover.enter cover.down cover.up cover.click"},
+       [](WidgetScreen& s) {
+         s.relayWidget("cover", *s.canvas, {0, 0}, {0, 0}, {50, 70}, {100, 100});
+       },
+       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}},
+       "cover.enter cover.down cover.up cover.click"},
       {"an inactive cover lets the widget below be hit",
        [](WidgetScreen& s) {
          s.relayWidget("cover", *s.canvas, {0, 0}, {0, 0}, {50, 70}, {100, 100}).setActive(false);
        },
-       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}}, "shoot.enter shoot.down shoot.up shoot.click"},
+       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}},
+       "shoot.enter shoot.down shoot.up shoot.click"},
       {"a higher sort order wins over scene order",
        [](WidgetScreen& s) {
          GameObject& back = s.world.createObject("backCanvas");
          back.addComponent<Canvas>().sortOrder = -1;
          s.relayWidget("behind", back, {0, 0}, {0, 0}, {50, 70}, {100, 100});
        },
-       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}}, "shoot.enter shoot.down shoot.up shoot.click"},
+       {{Op::Down, S::kShoot}, {Op::Up, S::kShoot}},
+       "shoot.enter shoot.down shoot.up shoot.click"},
       {"a plain image on top blocks the widgets below",
        [](WidgetScreen& s) {
          GameObject& panel = s.world.createObject("panel", s.canvas);
@@ -308,7 +365,8 @@ TEST(UiSystem, PointerEventsAndClicks) {
          r.sizeDelta = {0, 0};
          panel.addComponent<Image>();
        },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, ""},
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       ""},
       {"an image that is no raycast target does not block",
        [](WidgetScreen& s) {
          GameObject& panel = s.world.createObject("panel", s.canvas);
@@ -318,7 +376,8 @@ TEST(UiSystem, PointerEventsAndClicks) {
          r.sizeDelta = {0, 0};
          panel.addComponent<Image>().raycastTarget = false;
        },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, "button.click"},
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       "button.click"},
       {"a label on a button passes the click to the button",
        [](WidgetScreen& s) {
          GameObject& label = s.world.createObject("label", s.button);
@@ -328,10 +387,15 @@ TEST(UiSystem, PointerEventsAndClicks) {
          r.sizeDelta = {0, 0};
          label.addComponent<Text>().text = "Play";
        },
-       {{Op::Down, S::kButton}, {Op::Up, S::kButton}}, "button.click"},
+       {{Op::Down, S::kButton}, {Op::Up, S::kButton}},
+       "button.click"},
       {"a nested relay keeps its parent hovered",
-       [](WidgetScreen& s) { s.relayWidget("inner", *s.shoot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20}); },
-       {{Op::Began, S::kShoot}, {Op::Moved, S::kShoot + glm::vec2(30, 0)}, {Op::Ended, S::kShoot + glm::vec2(30, 0)}},
+       [](WidgetScreen& s) {
+         s.relayWidget("inner", *s.shoot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+       },
+       {{Op::Began, S::kShoot},
+        {Op::Moved, S::kShoot + glm::vec2(30, 0)},
+        {Op::Ended, S::kShoot + glm::vec2(30, 0)}},
        "inner.enter shoot.enter inner.down inner.exit inner.up shoot.exit"},
   };
   for (const auto& c : cases) {
