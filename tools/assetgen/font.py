@@ -63,7 +63,7 @@ def draw(canvas, text, x, y, scale, colour, spacing=1):
                 if bit == "1":
                     cx = gx + col * scale
                     cy = y + row * scale
-                    canvas.rect(cx, cy, cx + scale, cy + scale, colour, radius=scale * 0.2)
+                    canvas.rect(cx - 0.25, cy - 0.25, cx + scale + 0.25, cy + scale + 0.25, colour)
 
 
 def draw_centred(canvas, text, cx, cy, scale, colour, spacing=1):

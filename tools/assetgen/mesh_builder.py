@@ -58,6 +58,15 @@ class MeshBuilder:
         else:
             self.indices += [base, base + 1, base + 2, base, base + 2, base + 3]
 
+    def triangle(self, ia, ib, ic, outward):
+        """Adds the triangle of three existing vertices, wound counter-clockwise about
+        `outward`; a degenerate one (at a pole of a sphere) is left out."""
+        pa, pb, pc = self.positions[ia], self.positions[ib], self.positions[ic]
+        n = _cross(_sub(pb, pa), _sub(pc, pa))
+        if _dot(n, n) < 1e-18:
+            return
+        self.indices += [ia, ib, ic] if _dot(n, outward) >= 0.0 else [ia, ic, ib]
+
     def box(self, bottom, top, faces, joint=None):
         """A box tapering from the bottom rectangle to the top one.
 
