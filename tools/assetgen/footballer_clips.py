@@ -11,11 +11,12 @@ normalised positions the game releases the ball at (pass 0.3, shoot 0.2, throw-i
 
 import math
 
+from . import footballer_model, skinning
 from . import footballer_rig as rig
 from . import rotation as rot
 from .footballer_rig import Pose
 
-MAX_STEP_DEGREES = 40.0
+MAX_STEP_DEGREES = 20.0
 
 # Where the carried ball sits relative to the carrier (0.667 ahead, 0.2 up), and its radius.
 BALL_CARRIED = (0.0, 0.2, 1.0 / 1.5)
@@ -47,7 +48,8 @@ class Clip:
     def sample(self):
         """Key times and poses, with keys put in between wherever a joint would turn more than
         MAX_STEP_DEGREES from one key to the next, so the shortest-path interpolation the
-        engine does follows the path the poses were written for."""
+        engine does follows the path the poses were written for. A pose that would put any part
+        of the body under the ground is lifted onto it."""
         times, poses = [], []
         for (t0, p0), (t1, p1) in zip(self.keys, self.keys[1:]):
             worst = 0.0
@@ -60,7 +62,22 @@ class Clip:
                 poses.append(p0.blend(p1, s / steps))
         times.append(self.keys[-1][0])
         poses.append(self.keys[-1][1])
-        return times, poses
+        return times, [_grounded(p) for p in poses]
+
+
+_MESH = None
+
+
+def _grounded(pose):
+    global _MESH
+    if _MESH is None:
+        _MESH = footballer_model.build_mesh()
+    low = min(p[1] for p in skinning.posed_points(pose, _MESH))
+    if low >= 0.0:
+        return pose
+    out = pose.copy()
+    out.hips = (pose.hips[0], pose.hips[1] - low, pose.hips[2])
+    return out
 
 
 def stand(spread=0.10, arms=6.0):
