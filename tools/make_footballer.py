@@ -23,6 +23,12 @@ def clip_set(clips):
     return {"model": MODEL, "clips": [{"name": c.name, "length": c.length, "loop": c.loop} for c in clips]}
 
 
+def clip_set_text(data):
+    """The clip set as JSON with one clip per line."""
+    lines = ",\n".join("    " + json.dumps(c) for c in data["clips"])
+    return '{\n  "model": %s,\n  "clips": [\n%s\n  ]\n}\n' % (json.dumps(data["model"]), lines)
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
@@ -35,8 +41,7 @@ def main(argv=None):
     footballer_model.write(os.path.join(args.assets, MODEL + ".gltf"), every)
     for name, clips in (("field_player", field), ("goalkeeper", keeper)):
         with open(os.path.join(args.assets, "animations", name + ".clips.json"), "w") as f:
-            json.dump(clip_set(clips), f, indent=2)
-            f.write("\n")
+            f.write(clip_set_text(clip_set(clips)))
     print(f"footballer: {len(every)} clips written")
 
 
