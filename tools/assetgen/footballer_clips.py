@@ -161,7 +161,7 @@ def pass_kick():
     down.leg("R", (0.12, 0.10, 0.16))
     return Clip("pass", length, False,
                 [(0, stand()), (0.30, back), (t_hit, hit), (0.80, follow), (1.30, down), (length, stand())],
-                contact=0.3, note="A short back-swing and a side-foot push; the foot meets the ball at 0.3, then the leg comes back to stand.")
+                contact=0.3, note="A short back-swing and a push through the ball; the foot meets it at 0.3, then the leg comes back to stand.")
 
 
 def shoot_kick():

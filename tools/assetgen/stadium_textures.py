@@ -38,23 +38,26 @@ def crowd(width=256, height=128):
         c.fill_rect(0, top + row_h - 12, width, top + row_h - 10, "#9aa1ab")
         n = 16
         for i in range(n):
-            cx = (i + 0.5 + (0.5 if r else 0)) * width / n
+            look = _look(rng, shirts, skins, hairs)
+            x = (i + 0.5 + (0.5 if r else 0)) * width / n + rng.uniform(-2, 2)
+            # Drawn once more a texture's width to each side, so figures cut by an edge carry
+            # on at the other and the texture tiles.
             for wrap in (-width, 0, width):
-                x = cx + wrap + rng.uniform(-2, 2) if wrap == 0 else cx + wrap
-                if -16 < x < width + 16:
-                    _spectator(c, x, top + row_h - 12, rng if wrap == 0 else random.Random(i * 31 + r), shirts, skins, hairs)
+                if -16 < x + wrap < width + 16:
+                    _spectator(c, x + wrap, top + row_h - 12, look)
     return c
 
 
-def _spectator(c, x, floor, rng, shirts, skins, hairs):
-    shirt = rng.choice(shirts)
-    skin = rng.choice(skins)
-    hair = rng.choice(hairs)
-    h = rng.uniform(34, 42)
-    arms_up = rng.random() < 0.25
-    body_top = floor - h
+def _look(rng, shirts, skins, hairs):
+    return {"shirt": rng.choice(shirts), "skin": rng.choice(skins), "hair": rng.choice(hairs),
+            "height": rng.uniform(34, 42), "arms_up": rng.random() < 0.25}
+
+
+def _spectator(c, x, floor, look):
+    shirt, skin, hair = look["shirt"], look["skin"], look["hair"]
+    body_top = floor - look["height"]
     c.rect(x - 6.5, body_top + 12, x + 6.5, floor + 2, shirt, radius=4)
-    if arms_up:
+    if look["arms_up"]:
         c.line(x - 6, body_top + 16, x - 10, body_top - 2, 3.2, shirt)
         c.line(x + 6, body_top + 16, x + 10, body_top - 2, 3.2, shirt)
         c.circle(x - 10, body_top - 3, 2.2, skin)

@@ -111,7 +111,7 @@ def highpass(x, cutoff):
 
 
 def bandpass(x, centre, q):
-    """A two-pole resonant band-pass (RBJ), unity gain at the centre."""
+    """A two-pole resonant band-pass (RBJ) with a gain of one at the centre frequency."""
     w = 2 * math.pi * centre / RATE
     alpha = math.sin(w) / (2 * q)
     b0, b2 = alpha, -alpha
