@@ -3,21 +3,27 @@
 
     python3 tools/preview_clips.py OUT_DIR [CLIP ...] [--frames N] [--kit Textures/uniform_spain]
 
-Each sheet is one row per view (side, front, top) and one column per sampled time; the red
-square marks where the carried ball sits. A flat-shaded software rasteriser, nothing more.
+Each sheet is one row per view (side, front, top) and one column per sampled time, posed from
+the committed models/footballer.gltf as a player of the file would pose it; the red ring marks
+where the carried ball sits. A flat-shaded software rasteriser, nothing more.
 """
 
 import argparse
+import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assetgen import footballer_clips, footballer_model, png, skinning  # noqa: E402
+from assetgen import png  # noqa: E402
 from assetgen.canvas import Canvas  # noqa: E402
+from assetgen.gltf import Reader  # noqa: E402
+from assetgen.gltf_pose import Posed  # noqa: E402
 
 CELL = 160
 SCALE = 70.0
+BALL_CARRIED = (0.0, 0.2, 1.0 / 1.5)
+BALL_RADIUS = 0.2
 
 
 def _project(view, p):
@@ -58,32 +64,33 @@ def render(canvas, ox, oy, tris, view, kit):
                     canvas.set(px, py, col)
 
 
-def triangles(pose, mb):
-    pts = skinning.posed_points(pose, mb)
+def triangles(posed, clip, t):
+    doc = posed.doc
+    prim = doc.json["meshes"][0]["primitives"][0]
+    pts = posed.skinned_vertices(clip, t)
+    uvs = doc.values(prim["attributes"]["TEXCOORD_0"])
+    normals = doc.values(prim["attributes"]["NORMAL"])
+    idx = doc.values(prim["indices"])
     out = []
-    for t in range(0, len(mb.indices), 3):
-        ia, ib, ic = mb.indices[t:t + 3]
-        a, b, c = pts[ia], pts[ib], pts[ic]
-        n = mb.normals[ia]
-        out.append(((a, b, c), (mb.uvs[ia], mb.uvs[ib], mb.uvs[ic]), 0.75 + 0.25 * abs(n[1]) + 0.1 * n[2]))
+    for k in range(0, len(idx), 3):
+        ia, ib, ic = idx[k:k + 3]
+        n = normals[ia]
+        out.append(((pts[ia], pts[ib], pts[ic]), (uvs[ia], uvs[ib], uvs[ic]), 0.75 + 0.25 * abs(n[1]) + 0.1 * n[2]))
     return out
 
 
-def sheet(clip, frames, kit, path):
-    mb = footballer_model.build_mesh()
+def sheet(posed, clip, length, frames, kit, path):
     views = ("side", "front", "top")
     canvas = Canvas(CELL * frames, CELL * len(views), "#dfe6dd")
     for f in range(frames):
-        t = clip.length * f / (frames - 1)
-        pose = clip.pose_at(t)
-        tris = triangles(pose, mb)
+        tris = triangles(posed, clip, length * f / (frames - 1))
         for r, view in enumerate(views):
             ox, oy = f * CELL, r * CELL
             canvas.rect(ox, oy + CELL - 12, ox + CELL, oy + CELL - 11, "#7a8a70")
-            bx, by, bz = _project(view, footballer_clips.BALL_CARRIED)
+            bx, by, _ = _project(view, BALL_CARRIED)
             cx = ox + CELL / 2 + bx * SCALE
             cy = (oy + CELL - 12 - by * SCALE) if view != "top" else (oy + CELL / 2 - by * SCALE)
-            canvas.ring(cx, cy, footballer_clips.BALL_RADIUS * SCALE, 1.5, "#c03030")
+            canvas.ring(cx, cy, BALL_RADIUS * SCALE, 1.5, "#c03030")
             render(canvas, ox, oy, tris, view, kit)
             canvas.rect(ox, oy, ox + 1, oy + CELL, "#ffffff")
     canvas.save(path)
@@ -99,11 +106,16 @@ def main(argv=None):
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
     kit_file = os.path.join(root, args.kit + ".png")
     kit = png.read(kit_file) if os.path.exists(kit_file) else (1, 1, bytes([200, 200, 200, 255]))
-    field = footballer_clips.field_player_clips()
-    every = {c.name: c for c in field + footballer_clips.goalkeeper_clips(field)}
+    posed = Posed(Reader(os.path.join(root, "models", "footballer.gltf")))
+    lengths = {}
+    for name in ("field_player", "goalkeeper"):
+        with open(os.path.join(root, "animations", name + ".clips.json")) as f:
+            lengths.update({c["name"]: c["length"] for c in json.load(f)["clips"]})
     os.makedirs(args.out, exist_ok=True)
-    for name in args.clips or every:
-        sheet(every[name], args.frames, kit, os.path.join(args.out, name + ".png"))
+    for name in args.clips or lengths:
+        if name not in lengths:
+            ap.error(f"no clip {name!r}; the clips are: {', '.join(lengths)}")
+        sheet(posed, name, lengths[name], args.frames, kit, os.path.join(args.out, name + ".png"))
 
 
 if __name__ == "__main__":
