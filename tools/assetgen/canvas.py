@@ -150,16 +150,6 @@ class Canvas:
             pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
         self.polygon(pts, c)
 
-    def gradient(self, top, bottom, x0=0, y0=0, x1=None, y1=None):
-        """Vertical blend from `top` to `bottom` over the box, painted over what is there."""
-        x1 = self.width if x1 is None else x1
-        y1 = self.height if y1 is None else y1
-        span = max(1, y1 - y0 - 1)
-        for y in range(y0, y1):
-            c = mix(top, bottom, (y - y0) / span)
-            for x in range(x0, x1):
-                self.blend(x, y, c)
-
     def noise(self, amount, seed, x0=0, y0=0, x1=None, y1=None):
         """Brightens or darkens each pixel by up to `amount`, repeatably for a seed."""
         rng = random.Random(seed)
@@ -172,11 +162,6 @@ class Canvas:
                 n = (rng.random() * 2.0 - 1.0) * amount
                 for k in range(3):
                     p[i + k] = min(1.0, max(0.0, p[i + k] + n))
-
-    def paste(self, other, ox, oy):
-        for y in range(other.height):
-            for x in range(other.width):
-                self.blend(ox + x, oy + y, other.get(x, y))
 
     def to_rgba8(self):
         return bytes(min(255, max(0, int(round(v * 255.0)))) for v in self.px)

@@ -42,11 +42,10 @@ def _sun(c, cx, cy, r, col="#f6b40e"):
 def none(c, box):
     x0, y0, x1, y1 = box
     c.fill_rect(x0, y0, x1, y1, "#e9ecef")
-    w, h = x1 - x0, y1 - y0
+    h = y1 - y0
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
     c.ring(cx, cy, h * 0.28, h * 0.05, "#adb5bd")
     c.line(cx - h * 0.2, cy + h * 0.2, cx + h * 0.2, cy - h * 0.2, h * 0.05, "#adb5bd")
-    del w
 
 
 def argentina(c, box):

@@ -6,7 +6,8 @@ blend and a joint a clip left out would keep the previous clip's pose.
 
 Lengths are authored seconds at speed 1; kicks and throws meet or leave the ball at the
 normalised positions the game releases the ball at (pass 0.3, shoot 0.2, throw-in and corner
-0.5, the goalkeeper's throw-out 0.65).
+0.5, the goalkeeper's throw-out 0.65), against a ball of radius 0.2 carried 0.667 ahead and
+0.2 up, or about one unit ahead for a corner.
 """
 
 import math
@@ -17,10 +18,6 @@ from . import rotation as rot
 from .footballer_rig import Pose
 
 MAX_STEP_DEGREES = 20.0
-
-# Where the carried ball sits relative to the carrier (0.667 ahead, 0.2 up), and its radius.
-BALL_CARRIED = (0.0, 0.2, 1.0 / 1.5)
-BALL_RADIUS = 0.2
 
 
 class Clip:
@@ -35,15 +32,6 @@ class Clip:
         self.note = note
         if abs(self.keys[0][0]) > 1e-9 or abs(self.keys[-1][0] - self.length) > 1e-9:
             raise ValueError(f"clip {name}: keys must start at 0 and end at the length {length}")
-
-    def pose_at(self, t):
-        keys = self.keys
-        if t <= keys[0][0]:
-            return keys[0][1]
-        for (t0, p0), (t1, p1) in zip(keys, keys[1:]):
-            if t <= t1:
-                return p0.blend(p1, (t - t0) / (t1 - t0) if t1 > t0 else 1.0)
-        return keys[-1][1]
 
     def sample(self):
         """Key times and poses, with keys put in between wherever a joint would turn more than

@@ -176,12 +176,6 @@ class Reader:
             out.append(v if n > 1 else v[0])
         return out
 
-    def node_index(self, name):
-        for i, node in enumerate(self.json["nodes"]):
-            if node.get("name") == name:
-                return i
-        raise KeyError(f"{self.path}: no node named {name!r}")
-
     def animation(self, name):
         for anim in self.json.get("animations", []):
             if anim.get("name") == name:

@@ -7,7 +7,7 @@ from .kit_layout import REGIONS, SIZE
 
 class Kit:
     """What a kit looks like. `shirt` is ("plain", c), ("vstripes", c1, c2), ("checks", c1, c2),
-    ("chestband", c, band colours...) or ("halves", c1, c2)."""
+    or ("chestband", c, band colours...)."""
 
     def __init__(self, shirt, trim, shorts, socks, band, number, shorts_trim=None, boots="#1c1c1c",
                  skin="#c68a62", hair="#3a2618", hands=None, badge=None):
@@ -39,8 +39,6 @@ def _shirt_colour(kit, u, v, region):
         return colour(kit.shirt[1] if int(u // 11) % 2 == 0 else kit.shirt[2])
     if kind == "checks":
         return colour(kit.shirt[1] if (int(u // 10) + int(v // 10)) % 2 == 0 else kit.shirt[2])
-    if kind == "halves":
-        return colour(kit.shirt[1] if u < 32 else kit.shirt[2])
     if kind == "chestband":
         bands = kit.shirt[2:]
         if region in ("shirt_front", "shirt_back", "shirt_side") and 30 <= v < 30 + 5 * len(bands):

@@ -1,5 +1,5 @@
-"""Poses the footballer's mesh on the CPU, to check clips: where feet, hands and the lowest
-point of the body are at a given time."""
+"""Poses the footballer's mesh on the CPU from a rig pose, to keep every pose above the
+ground."""
 
 from . import footballer_rig as rig
 from . import rotation as rot
@@ -17,15 +17,3 @@ def posed_points(pose, builder):
     for p, j in zip(builder.positions, builder.joints):
         out.append(rot.mat_point(mats[rig.NAMES[j[0]]], p))
     return out
-
-
-def joint_position(pose, name):
-    m = pose.world_matrices()[name]
-    return (m[0][3], m[1][3], m[2][3])
-
-
-def part_points(pose, builder, joint):
-    """Posed vertices skinned to one joint."""
-    mats = skin_matrices(pose)
-    idx = rig.INDEX[joint]
-    return [rot.mat_point(mats[joint], p) for p, j in zip(builder.positions, builder.joints) if j[0] == idx]
