@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "platform/app_state_notifier.hpp"
@@ -81,6 +83,10 @@ class AdController : public engine::Component {
 
   AdController();
 
+  /// The ad-unit id fields by name, in declared order; the deployment settings use the same
+  /// names.
+  static const std::vector<std::pair<const char*, std::string AdController::*>>& adUnitIdFields();
+
   void ShowAppOpenAd();
   static void ShowInterstitial();
   static void ShowTopRightBanner();
@@ -151,6 +157,9 @@ class AdController : public engine::Component {
   void onDestroy() override;
 
  private:
+  void enableLoadingPanel();
+
+  platform::AppStateNotifier* notifier_ = nullptr;
   platform::AppStateNotifier::Subscription stateSubscription_ = 0;
   platform::AppStateNotifier::Subscription pauseSubscription_ = 0;
 };
