@@ -1,8 +1,8 @@
 #include "monetisation/ad_controller.hpp"
 
-#include <limits>
-
 #include <spdlog/spdlog.h>
+
+#include <limits>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -73,7 +73,8 @@ T* liveComponent(const engine::World& world, T* component) {
 
 }  // namespace
 
-const std::vector<std::pair<const char*, std::string AdController::*>>& AdController::adUnitIdFields() {
+const std::vector<std::pair<const char*, std::string AdController::*>>&
+AdController::adUnitIdFields() {
   static const std::vector<std::pair<const char*, std::string AdController::*>> fields = {
       {"appOpenId", &AdController::appOpenId},
       {"adMobInterstitialId", &AdController::adMobInterstitialId},
@@ -138,8 +139,10 @@ void AdController::onStart() {
   }
 
   notifier_ = platform::services().appState;
-  stateSubscription_ = notifier_->subscribeState([this](platform::AppState state) { OnAppStateChanged(state); });
-  pauseSubscription_ = notifier_->subscribePause([this](bool paused) { OnApplicationPause(paused); });
+  stateSubscription_ =
+      notifier_->subscribeState([this](platform::AppState state) { OnAppStateChanged(state); });
+  pauseSubscription_ =
+      notifier_->subscribePause([this](bool paused) { OnApplicationPause(paused); });
 }
 
 void AdController::onDestroy() {
@@ -182,8 +185,9 @@ void AdController::OnRewardSuccessfull() {
   engine::PreferenceStore& store = engine::PreferenceService::of(world());
   const int score = store.getInt(kScoreKey, 0);
   // A credit past the largest stored number would wrap into a negative score.
-  const int credited =
-      score > std::numeric_limits<int>::max() - kRewardScore ? std::numeric_limits<int>::max() : score + kRewardScore;
+  const int credited = score > std::numeric_limits<int>::max() - kRewardScore
+                           ? std::numeric_limits<int>::max()
+                           : score + kRewardScore;
   store.setInt(kScoreKey, credited);
   spdlog::info("Rewarded interstital ad watched successfully");
 }
@@ -193,11 +197,13 @@ void AdController::ShowAppOpenAd() {
 }
 
 void AdController::ShowInterstitial() {
-  placement(&RemoteConfigHandler::InterstitialAd, [](AdmobManagerScript& m) { m.ShowInterstitial(); });
+  placement(&RemoteConfigHandler::InterstitialAd,
+            [](AdmobManagerScript& m) { m.ShowInterstitial(); });
 }
 
 void AdController::ShowTopRightBanner() {
-  placement(&RemoteConfigHandler::BannerAd, [](AdmobManagerScript& m) { m.ShowTopRightBannerAd(); });
+  placement(&RemoteConfigHandler::BannerAd,
+            [](AdmobManagerScript& m) { m.ShowTopRightBannerAd(); });
 }
 
 void AdController::ShowTopLeftBanner() {
@@ -209,7 +215,8 @@ void AdController::ShowMediumBannerAd() {
 }
 
 void AdController::ShowRewardedInterstitialAd() {
-  placement(&RemoteConfigHandler::RewardedInterstitialAd, [](AdmobManagerScript& m) { m.ShowRewardedInterstitial(); });
+  placement(&RemoteConfigHandler::RewardedInterstitialAd,
+            [](AdmobManagerScript& m) { m.ShowRewardedInterstitial(); });
 }
 
 void AdController::ShowRewardOnClick() {
@@ -328,11 +335,13 @@ void AdController::ShareScreenshot() {
 }
 
 void AdController::ShareTextAndURL(std::string text, std::string url) {
-  if (ShareManager* share = liveComponent(world(), shareManager)) share->ShareTextAndURL(std::move(text), std::move(url));
+  if (ShareManager* share = liveComponent(world(), shareManager))
+    share->ShareTextAndURL(std::move(text), std::move(url));
 }
 
 void AdController::ShareTextAndURLToWhatsApp(std::string text, std::string url) {
-  if (ShareManager* share = liveComponent(world(), shareManager)) share->ShareTextAndURLToWhatsApp(std::move(text), std::move(url));
+  if (ShareManager* share = liveComponent(world(), shareManager))
+    share->ShareTextAndURLToWhatsApp(std::move(text), std::move(url));
 }
 
 void AdController::ShareURL(std::string url) {

@@ -24,8 +24,9 @@ engine::Component* loadingBarOn(engine::GameObject* object) {
 
 void registerAdController(engine::ComponentRegistry& registry) {
   auto type = registry.add<AdController>("AdController");
-  type.property<engine::GameObject*>("LoadingPanel",
-                                     [](AdController& c, engine::GameObject* o) { c.LoadingPanel = loadingBarOn(o); })
+  type.property<engine::GameObject*>(
+          "LoadingPanel",
+          [](AdController& c, engine::GameObject* o) { c.LoadingPanel = loadingBarOn(o); })
       .field("rateScript", &AdController::rateScript)
       .field("shareManager", &AdController::shareManager)
       .field("gameTitle", &AdController::gameTitle)
@@ -41,7 +42,8 @@ void registerAdController(engine::ComponentRegistry& registry) {
       .method("ShowTopRightBanner", &AdController::callStatic<&AdController::ShowTopRightBanner>)
       .method("ShowTopLeftBanner", &AdController::callStatic<&AdController::ShowTopLeftBanner>)
       .method("ShowMediumBannerAd", &AdController::callStatic<&AdController::ShowMediumBannerAd>)
-      .method("ShowRewardedInterstitialAd", &AdController::callStatic<&AdController::ShowRewardedInterstitialAd>)
+      .method("ShowRewardedInterstitialAd",
+              &AdController::callStatic<&AdController::ShowRewardedInterstitialAd>)
       .method("ShowRewardOnClick", &AdController::callStatic<&AdController::ShowRewardOnClick>)
       .method("CallBackRewardedAd", &AdController::callStatic<&AdController::CallBackRewardedAd>)
       .method("ShowTopBanners", &AdController::callStatic<&AdController::ShowTopBanners>)
@@ -56,18 +58,23 @@ void registerAdController(engine::ComponentRegistry& registry) {
       .method("DestroyBanner", &AdController::callStatic<&AdController::DestroyBanner>)
       .method("LoadTopRightBanner", &AdController::callStatic<&AdController::LoadTopRightBanner>)
       .method("HideTopRightBanner", &AdController::callStatic<&AdController::HideTopRightBanner>)
-      .method("DestroyTopRightBanner", &AdController::callStatic<&AdController::DestroyTopRightBanner>)
+      .method("DestroyTopRightBanner",
+              &AdController::callStatic<&AdController::DestroyTopRightBanner>)
       .method("LoadTopLeftBanner", &AdController::callStatic<&AdController::LoadTopLeftBanner>)
       .method("HideTopLeftBanner", &AdController::callStatic<&AdController::HideTopLeftBanner>)
-      .method("DestroyTopLeftBanner", &AdController::callStatic<&AdController::DestroyTopLeftBanner>)
+      .method("DestroyTopLeftBanner",
+              &AdController::callStatic<&AdController::DestroyTopLeftBanner>)
       .method("LoadMediumBannerAd", &AdController::callStatic<&AdController::LoadMediumBannerAd>)
       .method("HideMediumBannerAd", &AdController::callStatic<&AdController::HideMediumBannerAd>)
-      .method("DestroyMediumBannerAd", &AdController::callStatic<&AdController::DestroyMediumBannerAd>)
-      .method("LoadAdaptiveBannerAd", &AdController::callStatic<&AdController::LoadAdaptiveBannerAd>)
+      .method("DestroyMediumBannerAd",
+              &AdController::callStatic<&AdController::DestroyMediumBannerAd>)
+      .method("LoadAdaptiveBannerAd",
+              &AdController::callStatic<&AdController::LoadAdaptiveBannerAd>)
       .method("HideAdaptiveBannerAd", &AdController::HideAdaptiveBannerAd)
       .method("DestroyAdaptiveBannerAd", &AdController::DestroyAdaptiveBannerAd)
       .method("RequestAppOpen", &AdController::RequestAppOpen)
-      .method("LoadRewardedInterstitialAd", &AdController::callStatic<&AdController::LoadRewardedInterstitialAd>)
+      .method("LoadRewardedInterstitialAd",
+              &AdController::callStatic<&AdController::LoadRewardedInterstitialAd>)
       .method("ShowTopRightBannerAd", &AdController::ShowTopRightBannerAd)
       .method("HideTopRightBannerAd", &AdController::HideTopRightBannerAd)
       .method("LoadCollapsibleBannerAd", &AdController::LoadCollapsibleBannerAd)

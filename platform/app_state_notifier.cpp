@@ -33,7 +33,8 @@ void deliver(const Slots& slots, Args... args) {
   ids.reserve(slots.size());
   for (const auto& s : slots) ids.push_back(s.id);
   for (unsigned long id : ids) {
-    const auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.id == id; });
+    const auto it =
+        std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.id == id; });
     if (it == slots.end()) continue;
     auto listener = it->listener;
     listener(args...);

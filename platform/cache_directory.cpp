@@ -1,10 +1,10 @@
 #include "platform/cache_directory.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
-
-#include <spdlog/spdlog.h>
 
 namespace platform {
 
@@ -15,9 +15,12 @@ std::filesystem::path cacheDirectoryFrom(const char* xdgCacheHome, const char* h
   return std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".cache" / "nutmeg";
 }
 
-std::filesystem::path cacheDirectory() { return cacheDirectoryFrom(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")); }
+std::filesystem::path cacheDirectory() {
+  return cacheDirectoryFrom(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}
 
-std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& folder, std::string_view name,
+std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& folder,
+                                                   std::string_view name,
                                                    std::span<const unsigned char> bytes) {
   const std::filesystem::path file(name);
   if (name.empty() || file.has_parent_path() || name == "." || name == "..") {
@@ -35,7 +38,8 @@ std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& 
   temporary += ".partial";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       spdlog::error("Cannot write {}", temporary.string());
@@ -52,7 +56,8 @@ std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& 
   return target;
 }
 
-std::optional<std::filesystem::path> writeCacheFile(std::string_view name, std::span<const unsigned char> bytes) {
+std::optional<std::filesystem::path> writeCacheFile(std::string_view name,
+                                                    std::span<const unsigned char> bytes) {
   return writeFileInto(cacheDirectory(), name, bytes);
 }
 

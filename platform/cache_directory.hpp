@@ -17,9 +17,11 @@ std::filesystem::path cacheDirectoryFrom(const char* xdgCacheHome, const char* h
 /// at once (written beside it, then renamed, so a reader never sees half a file). `name` is a
 /// plain file name; one with a folder part is refused. Returns the file's path, or nothing
 /// (logged, naming the file) when it could not be written.
-std::optional<std::filesystem::path> writeCacheFile(std::string_view name, std::span<const unsigned char> bytes);
+std::optional<std::filesystem::path> writeCacheFile(std::string_view name,
+                                                    std::span<const unsigned char> bytes);
 /// As above, into the given folder.
-std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& folder, std::string_view name,
+std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& folder,
+                                                   std::string_view name,
                                                    std::span<const unsigned char> bytes);
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #include "platform/link_opener.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <spdlog/spdlog.h>
 
 namespace platform {
 
@@ -11,7 +11,8 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -33,8 +34,11 @@ constexpr MarketPage kMarketPages[] = {
 
 }  // namespace
 
-DesktopLinkOpener::DesktopLinkOpener(std::string storeHost, Spawner spawner, SchemeProbe hasSchemeHandler)
-    : storeHost_(std::move(storeHost)), spawner_(std::move(spawner)), hasSchemeHandler_(std::move(hasSchemeHandler)) {}
+DesktopLinkOpener::DesktopLinkOpener(std::string storeHost, Spawner spawner,
+                                     SchemeProbe hasSchemeHandler)
+    : storeHost_(std::move(storeHost)),
+      spawner_(std::move(spawner)),
+      hasSchemeHandler_(std::move(hasSchemeHandler)) {}
 
 std::optional<std::string> DesktopLinkOpener::resolve(std::string_view link, std::string* why) {
   if (link.empty()) return refuse(why, "the link is empty");
@@ -50,10 +54,12 @@ std::optional<std::string> DesktopLinkOpener::resolve(std::string_view link, std
   const std::string_view rest = link.substr(colon + 1);
 
   if (scheme == "http" || scheme == "https") {
-    if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/') return refuse(why, "the link names no host");
+    if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/')
+      return refuse(why, "the link names no host");
     return std::string(link);
   }
-  if (scheme != "market") return refuse(why, "only http, https and market links are opened, not '" + scheme + ":'");
+  if (scheme != "market")
+    return refuse(why, "only http, https and market links are opened, not '" + scheme + ":'");
 
   if (!rest.starts_with("//")) return refuse(why, "a market link starts with market://");
   const std::string_view target = rest.substr(2);
@@ -61,7 +67,8 @@ std::optional<std::string> DesktopLinkOpener::resolve(std::string_view link, std
   const std::string_view path = target.substr(0, query);
   const auto page = std::find_if(std::begin(kMarketPages), std::end(kMarketPages),
                                  [&](const MarketPage& p) { return p.marketPath == path; });
-  if (page == std::end(kMarketPages)) return refuse(why, "the store has no page for market://" + std::string(path));
+  if (page == std::end(kMarketPages))
+    return refuse(why, "the store has no page for market://" + std::string(path));
 
   if (!marketHandler_) marketHandler_ = hasSchemeHandler_ ? hasSchemeHandler_("market") : false;
   if (*marketHandler_) return std::string(link);

@@ -4,17 +4,18 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <spdlog/spdlog.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include <spdlog/spdlog.h>
 
 namespace platform {
 
 namespace {
 
-bool isCarrierInterface(const std::string& name) { return name.starts_with("ww") || name.starts_with("rmnet"); }
+bool isCarrierInterface(const std::string& name) {
+  return name.starts_with("ww") || name.starts_with("rmnet");
+}
 
 bool linkLocalAddress(const sockaddr* addr) {
   if (addr->sa_family == AF_INET) {
@@ -63,6 +64,8 @@ std::vector<InterfaceAddress> InterfaceNetworkReachability::listInterfaces() {
   return out;
 }
 
-Reachability InterfaceNetworkReachability::reachability() const { return classifyInterfaces(listInterfaces()); }
+Reachability InterfaceNetworkReachability::reachability() const {
+  return classifyInterfaces(listInterfaces());
+}
 
 }  // namespace platform

@@ -6,7 +6,11 @@
 namespace platform {
 
 /// What kind of connection the device has, if any.
-enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class Reachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 /// True for any connection; only NotReachable fails.
 inline bool isReachable(Reachability r) { return r != Reachability::NotReachable; }

@@ -29,8 +29,9 @@ DesktopPlatform& desktopPlatform() {
 const Services& services() { return current(); }
 
 ScopedServices::ScopedServices(const Services& replacement) : previous_(current()) {
-  if (replacement.settings == nullptr || replacement.network == nullptr || replacement.links == nullptr ||
-      replacement.identity == nullptr || replacement.screen == nullptr || replacement.appState == nullptr) {
+  if (replacement.settings == nullptr || replacement.network == nullptr ||
+      replacement.links == nullptr || replacement.identity == nullptr ||
+      replacement.screen == nullptr || replacement.appState == nullptr) {
     throw std::invalid_argument("ScopedServices: every service must be given");
   }
   current() = replacement;

@@ -1,7 +1,6 @@
 #include "platform/screen_awake.hpp"
 
 #include <SDL.h>
-
 #include <spdlog/spdlog.h>
 
 namespace platform {

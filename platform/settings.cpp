@@ -1,10 +1,10 @@
 #include "platform/settings.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/resources/json_file.hpp"
 #include "engine/resources/resource_error.hpp"
@@ -34,7 +34,8 @@ bool isPackageId(std::string_view s) {
   size_t i = 0;
   while (i <= s.size()) {
     const size_t end = s.find('.', i);
-    const std::string_view seg = s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+    const std::string_view seg =
+        s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
     if (seg.empty() || !std::isalpha(static_cast<unsigned char>(seg[0]))) return false;
     for (char c : seg) {
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
@@ -51,7 +52,8 @@ bool isPackageId(std::string_view s) {
 bool isHost(std::string_view s) {
   const size_t colon = s.find(':');
   const std::string_view name = s.substr(0, colon);
-  if (name.empty() || name.front() == '-' || name.front() == '.' || name.back() == '.') return false;
+  if (name.empty() || name.front() == '-' || name.front() == '.' || name.back() == '.')
+    return false;
   for (char c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
   }
@@ -130,11 +132,14 @@ std::map<std::string, std::string, std::less<>> Settings::defaultAdUnitIds() {
 
 const std::string& Settings::adUnitId(std::string_view field) const {
   const auto it = adUnitIds.find(field);
-  if (it == adUnitIds.end()) throw std::out_of_range("no ad-unit id setting '" + std::string(field) + "'");
+  if (it == adUnitIds.end())
+    throw std::out_of_range("no ad-unit id setting '" + std::string(field) + "'");
   return it->second;
 }
 
-std::string Settings::marketDetailsLink() const { return "market://details?id=" + encodeQueryValue(appId); }
+std::string Settings::marketDetailsLink() const {
+  return "market://details?id=" + encodeQueryValue(appId);
+}
 
 std::string Settings::storeDetailsUrl(std::string_view packageId) const {
   return "https://" + storeHost + "/store/apps/details?id=" + encodeQueryValue(packageId);
@@ -144,7 +149,9 @@ std::string Settings::developerPageUrl() const {
   return "https://" + storeHost + "/store/apps/dev?id=" + encodeQueryValue(developerId);
 }
 
-std::string Settings::privacyPolicyUrl() const { return "https://" + privacyPolicyHost + "/privacy-policy/"; }
+std::string Settings::privacyPolicyUrl() const {
+  return "https://" + privacyPolicyHost + "/privacy-policy/";
+}
 
 std::filesystem::path Settings::userFile() {
   // Relative values are to be ignored: the folder must not depend on where the game was started.
@@ -153,16 +160,20 @@ std::filesystem::path Settings::userFile() {
     return std::filesystem::path(config) / "nutmeg" / "settings.json";
   }
   const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "nutmeg" / "settings.json";
+  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "nutmeg" /
+         "settings.json";
 }
 
 Settings Settings::load(const std::filesystem::path& file) {
   const engine::JsonFile json(file);
   const nlohmann::json& root = json.root();
-  json.expectObject(root, "", {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId", "adUnitIds"});
+  json.expectObject(
+      root, "",
+      {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId", "adUnitIds"});
 
   Settings s;
-  auto text = [&](std::string_view key, std::string& out, bool (*valid)(std::string_view), const char* what) {
+  auto text = [&](std::string_view key, std::string& out, bool (*valid)(std::string_view),
+                  const char* what) {
     const nlohmann::json* j = json.member(root, "", key, false);
     if (j == nullptr) return;
     std::string value = json.string(*j, std::string(key));
@@ -172,7 +183,8 @@ Settings Settings::load(const std::filesystem::path& file) {
   text("appId", s.appId, isPackageId, "a package identifier (like com.maker.game)");
   text("storeHost", s.storeHost, isHost, "a host name");
   text("privacyPolicyHost", s.privacyPolicyHost, isHost, "a host name");
-  text("developerId", s.developerId, isPlainText, "a developer id (non-empty, no control characters)");
+  text("developerId", s.developerId, isPlainText,
+       "a developer id (non-empty, no control characters)");
   text("promotedAppId", s.promotedAppId, isPackageId, "a package identifier (like com.maker.game)");
 
   if (const nlohmann::json* ids = json.member(root, "", "adUnitIds", false)) {
@@ -182,7 +194,8 @@ Settings Settings::load(const std::filesystem::path& file) {
       const auto slot = s.adUnitIds.find(key);
       if (slot == s.adUnitIds.end()) json.fail(field, "unknown ad-unit id field");
       std::string id = json.string(value, field);
-      if (!isAdUnitId(id)) json.fail(field, "'" + id + "' is not an ad-unit id (publisher/10-digit unit)");
+      if (!isAdUnitId(id))
+        json.fail(field, "'" + id + "' is not an ad-unit id (publisher/10-digit unit)");
       slot->second = std::move(id);
     }
   }

@@ -36,7 +36,9 @@ class AdFacadeTest : public ::testing::Test {
     engine::PreferenceService::install(world, folder.path / "prefs.db");
   }
 
-  RemoteConfigHandler& addSwitches() { return world.createObject("Switches").addComponent<RemoteConfigHandler>(); }
+  RemoteConfigHandler& addSwitches() {
+    return world.createObject("Switches").addComponent<RemoteConfigHandler>();
+  }
   montest::RecordingManager& addManager() {
     return world.createObject("Manager").addComponent<montest::RecordingManager>();
   }
@@ -61,7 +63,8 @@ const Placement kPlacements[] = {
     {"ShowTopRightBanner", &RemoteConfigHandler::BannerAd, "manager ShowTopRightBannerAd"},
     {"ShowTopLeftBanner", &RemoteConfigHandler::BannerAd, "manager ShowTopLeftBannerAd"},
     {"ShowMediumBannerAd", &RemoteConfigHandler::MRECAd, "manager ShowMediumBannerAd"},
-    {"ShowRewardedInterstitialAd", &RemoteConfigHandler::RewardedInterstitialAd, "manager ShowRewardedInterstitial"},
+    {"ShowRewardedInterstitialAd", &RemoteConfigHandler::RewardedInterstitialAd,
+     "manager ShowRewardedInterstitial"},
     {"ShowRewardOnClick", &RemoteConfigHandler::RewardedAd, "manager ShowRewarded with callback"},
 };
 
@@ -72,7 +75,8 @@ void callPlacement(const std::string& name, AdController& facade) {
       {"ShowTopRightBanner", [](AdController&) { AdController::ShowTopRightBanner(); }},
       {"ShowTopLeftBanner", [](AdController&) { AdController::ShowTopLeftBanner(); }},
       {"ShowMediumBannerAd", [](AdController&) { AdController::ShowMediumBannerAd(); }},
-      {"ShowRewardedInterstitialAd", [](AdController&) { AdController::ShowRewardedInterstitialAd(); }},
+      {"ShowRewardedInterstitialAd",
+       [](AdController&) { AdController::ShowRewardedInterstitialAd(); }},
       {"ShowRewardOnClick", [](AdController&) { AdController::ShowRewardOnClick(); }},
   };
   ops.at(name)(facade);
@@ -101,16 +105,18 @@ TEST_F(AdFacadeTest, PlacementsForwardOnlyWhenNetworkSwitchAndManagerAllPass) {
     for (const GateCase& c : kGateCases) {
       SCOPED_TRACE(std::string(p.name) + ", " + c.label);
       calls().clear();
-      fakes.network.state = c.condition == Condition::NetworkOff    ? Reachability::NotReachable
-                            : c.condition == Condition::CarrierData ? Reachability::ReachableViaCarrierDataNetwork
-                                                                    : Reachability::ReachableViaLocalAreaNetwork;
+      fakes.network.state = c.condition == Condition::NetworkOff ? Reachability::NotReachable
+                            : c.condition == Condition::CarrierData
+                                ? Reachability::ReachableViaCarrierDataNetwork
+                                : Reachability::ReachableViaLocalAreaNetwork;
       engine::GameObject* holder = nullptr;
       if (c.condition != Condition::NoSwitchHolder) {
         RemoteConfigHandler& switches = addSwitches();
         switches.*(p.gate) = c.condition != Condition::SwitchOff;
         holder = &switches.gameObject();
       }
-      engine::GameObject* manager = c.condition != Condition::NoManager ? &addManager().gameObject() : nullptr;
+      engine::GameObject* manager =
+          c.condition != Condition::NoManager ? &addManager().gameObject() : nullptr;
 
       callPlacement(p.name, facade);
 
@@ -177,37 +183,66 @@ struct Forwarder {
 // Loads, hides and destroys need a manager only: no network, no switch holder.
 const std::vector<Forwarder>& forwarders() {
   static const std::vector<Forwarder> table = {
-      {"LoadInterstitial", [](AdController&) { AdController::LoadInterstitial(); }, {"manager LoadInterstitialAd"}},
-      {"LoadRewardedAd", [](AdController&) { AdController::LoadRewardedAd(); }, {"manager LoadRewardAd"}},
+      {"LoadInterstitial",
+       [](AdController&) { AdController::LoadInterstitial(); },
+       {"manager LoadInterstitialAd"}},
+      {"LoadRewardedAd",
+       [](AdController&) { AdController::LoadRewardedAd(); },
+       {"manager LoadRewardAd"}},
       {"LoadBanner", [](AdController&) { AdController::LoadBanner(); }, {"manager LoadBannerAd"}},
       {"ShowBanner", [](AdController&) { AdController::ShowBanner(); }, {"manager ShowBannerAd"}},
       {"HideBanner", [](AdController&) { AdController::HideBanner(); }, {"manager HideBannerAd"}},
-      {"DestroyBanner", [](AdController&) { AdController::DestroyBanner(); }, {"manager DestroyBannerAd"}},
-      {"LoadTopRightBanner", [](AdController&) { AdController::LoadTopRightBanner(); }, {"manager LoadTopRightBannerAd"}},
-      {"HideTopRightBanner", [](AdController&) { AdController::HideTopRightBanner(); }, {"manager HideTopRightBannerAd"}},
-      {"DestroyTopRightBanner", [](AdController&) { AdController::DestroyTopRightBanner(); },
+      {"DestroyBanner",
+       [](AdController&) { AdController::DestroyBanner(); },
+       {"manager DestroyBannerAd"}},
+      {"LoadTopRightBanner",
+       [](AdController&) { AdController::LoadTopRightBanner(); },
+       {"manager LoadTopRightBannerAd"}},
+      {"HideTopRightBanner",
+       [](AdController&) { AdController::HideTopRightBanner(); },
+       {"manager HideTopRightBannerAd"}},
+      {"DestroyTopRightBanner",
+       [](AdController&) { AdController::DestroyTopRightBanner(); },
        {"manager DestroyTopRightBannerAd"}},
-      {"LoadTopLeftBanner", [](AdController&) { AdController::LoadTopLeftBanner(); }, {"manager LoadTopLeftBannerAd"}},
-      {"HideTopLeftBanner", [](AdController&) { AdController::HideTopLeftBanner(); }, {"manager HideTopLeftBannerAd"}},
-      {"DestroyTopLeftBanner", [](AdController&) { AdController::DestroyTopLeftBanner(); },
+      {"LoadTopLeftBanner",
+       [](AdController&) { AdController::LoadTopLeftBanner(); },
+       {"manager LoadTopLeftBannerAd"}},
+      {"HideTopLeftBanner",
+       [](AdController&) { AdController::HideTopLeftBanner(); },
+       {"manager HideTopLeftBannerAd"}},
+      {"DestroyTopLeftBanner",
+       [](AdController&) { AdController::DestroyTopLeftBanner(); },
        {"manager DestroyTopLeftBannerAd"}},
-      {"LoadMediumBannerAd", [](AdController&) { AdController::LoadMediumBannerAd(); }, {"manager LoadMediumBannerAd"}},
-      {"HideMediumBannerAd", [](AdController&) { AdController::HideMediumBannerAd(); }, {"manager HideMediumBannerAd"}},
-      {"DestroyMediumBannerAd", [](AdController&) { AdController::DestroyMediumBannerAd(); },
+      {"LoadMediumBannerAd",
+       [](AdController&) { AdController::LoadMediumBannerAd(); },
+       {"manager LoadMediumBannerAd"}},
+      {"HideMediumBannerAd",
+       [](AdController&) { AdController::HideMediumBannerAd(); },
+       {"manager HideMediumBannerAd"}},
+      {"DestroyMediumBannerAd",
+       [](AdController&) { AdController::DestroyMediumBannerAd(); },
        {"manager DestroyMediumBannerAd"}},
-      {"LoadAdaptiveBannerAd", [](AdController&) { AdController::LoadAdaptiveBannerAd(); },
+      {"LoadAdaptiveBannerAd",
+       [](AdController&) { AdController::LoadAdaptiveBannerAd(); },
        {"manager LoadAdaptiveBannerAd"}},
-      {"HideAdaptiveBannerAd", [](AdController& f) { f.HideAdaptiveBannerAd(); }, {"manager HideAdaptiveBannerAd"}},
-      {"DestroyAdaptiveBannerAd", [](AdController& f) { f.DestroyAdaptiveBannerAd(); },
+      {"HideAdaptiveBannerAd",
+       [](AdController& f) { f.HideAdaptiveBannerAd(); },
+       {"manager HideAdaptiveBannerAd"}},
+      {"DestroyAdaptiveBannerAd",
+       [](AdController& f) { f.DestroyAdaptiveBannerAd(); },
        {"manager DestroyAdaptiveBannerAd"}},
       {"RequestAppOpen", [](AdController& f) { f.RequestAppOpen(); }, {"manager LoadAppOpenAd"}},
-      {"LoadRewardedInterstitialAd", [](AdController&) { AdController::LoadRewardedInterstitialAd(); },
+      {"LoadRewardedInterstitialAd",
+       [](AdController&) { AdController::LoadRewardedInterstitialAd(); },
        {"manager LoadRewardedInterstitialAd"}},
-      {"HideTopBanners", [](AdController&) { AdController::HideTopBanners(); },
+      {"HideTopBanners",
+       [](AdController&) { AdController::HideTopBanners(); },
        {"manager HideTopLeftBannerAd", "manager HideTopRightBannerAd"}},
-      {"LoadTopBanners", [](AdController&) { AdController::LoadTopBanners(); },
+      {"LoadTopBanners",
+       [](AdController&) { AdController::LoadTopBanners(); },
        {"manager LoadTopLeftBannerAd", "manager LoadTopRightBannerAd"}},
-      {"DestroyBanners", [](AdController&) { AdController::DestroyBanners(); },
+      {"DestroyBanners",
+       [](AdController&) { AdController::DestroyBanners(); },
        {"manager DestroyTopLeftBannerAd", "manager DestroyTopRightBannerAd"}},
   };
   return table;
@@ -262,8 +297,8 @@ TEST_F(AdFacadeTest, TwoCompletedRewardsAddFourHundredToTheStoredScore) {
   facade.OnRewardSuccessfull();
   facade.OnRewardSuccessfull();
   EXPECT_EQ(store().getInt("totalscore"), 400);
-  EXPECT_EQ(log.lines(),
-            (Strings{"Rewarded interstital ad watched successfully", "Rewarded interstital ad watched successfully"}));
+  EXPECT_EQ(log.lines(), (Strings{"Rewarded interstital ad watched successfully",
+                                  "Rewarded interstital ad watched successfully"}));
 
   store().setInt("totalscore", 1000);
   facade.OnRewardSuccessfull();
@@ -289,18 +324,42 @@ struct AppStateCase {
 TEST_F(AdFacadeTest, AppStateChangesLogAndOfferAnAppOpenAdOnlyOnReturn) {
   using platform::AppState;
   const std::vector<AppStateCase> cases = {
-      {"foreground", [](auto& n) { n.raiseState(AppState::Foreground); }, Reachability::ReachableViaLocalAreaNetwork,
-       true, {"App State changed to : Foreground"}, {"manager ShowAppOpenAd"}},
-      {"foreground without network", [](auto& n) { n.raiseState(AppState::Foreground); }, Reachability::NotReachable,
-       true, {"App State changed to : Foreground"}, {}},
-      {"foreground with the switch off", [](auto& n) { n.raiseState(AppState::Foreground); },
-       Reachability::ReachableViaLocalAreaNetwork, false, {"App State changed to : Foreground"}, {}},
-      {"background", [](auto& n) { n.raiseState(AppState::Background); }, Reachability::ReachableViaLocalAreaNetwork,
-       true, {"App State changed to : Background"}, {}},
-      {"pause", [](auto& n) { n.raisePause(true); }, Reachability::ReachableViaLocalAreaNetwork, true,
-       {"On Application Pause True"}, {}},
-      {"resume", [](auto& n) { n.raisePause(false); }, Reachability::ReachableViaLocalAreaNetwork, true,
-       {"On Application Pause False"}, {}},
+      {"foreground",
+       [](auto& n) { n.raiseState(AppState::Foreground); },
+       Reachability::ReachableViaLocalAreaNetwork,
+       true,
+       {"App State changed to : Foreground"},
+       {"manager ShowAppOpenAd"}},
+      {"foreground without network",
+       [](auto& n) { n.raiseState(AppState::Foreground); },
+       Reachability::NotReachable,
+       true,
+       {"App State changed to : Foreground"},
+       {}},
+      {"foreground with the switch off",
+       [](auto& n) { n.raiseState(AppState::Foreground); },
+       Reachability::ReachableViaLocalAreaNetwork,
+       false,
+       {"App State changed to : Foreground"},
+       {}},
+      {"background",
+       [](auto& n) { n.raiseState(AppState::Background); },
+       Reachability::ReachableViaLocalAreaNetwork,
+       true,
+       {"App State changed to : Background"},
+       {}},
+      {"pause",
+       [](auto& n) { n.raisePause(true); },
+       Reachability::ReachableViaLocalAreaNetwork,
+       true,
+       {"On Application Pause True"},
+       {}},
+      {"resume",
+       [](auto& n) { n.raisePause(false); },
+       Reachability::ReachableViaLocalAreaNetwork,
+       true,
+       {"On Application Pause False"},
+       {}},
   };
   addFacade();
   addManager();
@@ -348,7 +407,8 @@ TEST_F(AdFacadeTest, StoreAndPrivacyLinksGoToTheOpener) {
   facade.moreGamesUrl = "https://games.example.org/all";
   facade.MoreGames();
   EXPECT_EQ(calls(), (Strings{"link https://store.example.org/store/apps/dev?id=Nutmeg%20Football",
-                              "link https://policy.example.org/privacy-policy/", "link https://games.example.org/all"}));
+                              "link https://policy.example.org/privacy-policy/",
+                              "link https://games.example.org/all"}));
 }
 
 TEST_F(AdFacadeTest, ShareAndRateReachTheirTargetsOnlyWhenSet) {
@@ -371,7 +431,8 @@ TEST_F(AdFacadeTest, ShareAndRateReachTheirTargetsOnlyWhenSet) {
   callAll();
   EXPECT_EQ(calls(), (Strings{"rate CheckRateToShow", "share ShareScreenshot",
                               "share ShareTextAndURL I'm Playing Nutmeg | https://store/x",
-                              "share ShareTextAndURLToWhatsApp text | https://store/y", "share ShareURL https://store/z"}));
+                              "share ShareTextAndURLToWhatsApp text | https://store/y",
+                              "share ShareURL https://store/z"}));
 
   calls().clear();
   world.destroy(services);
@@ -381,7 +442,8 @@ TEST_F(AdFacadeTest, ShareAndRateReachTheirTargetsOnlyWhenSet) {
 
 TEST_F(AdFacadeTest, AdUnitIdsStartFromTheSettingsOneFieldPerName) {
   int n = 0;
-  for (auto& [name, id] : fakes.settings.adUnitIds) id = "pub-test/" + std::to_string(1000000000 + n++);
+  for (auto& [name, id] : fakes.settings.adUnitIds)
+    id = "pub-test/" + std::to_string(1000000000 + n++);
   const AdController& facade = addFacade();
 
   std::set<std::string> seen;

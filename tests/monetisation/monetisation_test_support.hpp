@@ -57,7 +57,8 @@ struct FakePlatform {
   platform::SettingsAppIdentity identity{"com.nutmeg.football"};
   FakeScreen screen;
   platform::AppStateNotifier appState;
-  platform::ScopedServices scope{platform::Services{&settings, &network, &links, &identity, &screen, &appState}};
+  platform::ScopedServices scope{
+      platform::Services{&settings, &network, &links, &identity, &screen, &appState}};
 };
 
 /// An ad network manager that only records what reaches it.
@@ -144,7 +145,9 @@ class LogCapture {
     std::vector<std::string> lines;
 
    protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override { lines.emplace_back(msg.payload.data(), msg.payload.size()); }
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+      lines.emplace_back(msg.payload.data(), msg.payload.size());
+    }
     void flush_() override {}
   };
 
@@ -156,8 +159,9 @@ class LogCapture {
 struct TempFolder {
   std::filesystem::path path;
   TempFolder() {
-    path = std::filesystem::temp_directory_path() /
-           ("nutmeg-monetisation-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    path =
+        std::filesystem::temp_directory_path() /
+        ("nutmeg-monetisation-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::filesystem::create_directories(path);
   }
   ~TempFolder() {

@@ -110,6 +110,20 @@ TEST_F(PrivacyFlowTest, FirstLaunchAsksOnceAndLaterLaunchesGoStraightToTheLoadin
   EXPECT_EQ(calls(), Strings{"loading bar enabled"});
 }
 
+TEST_F(PrivacyFlowTest, AnythingButTheExactConfirmationShowsThePageAgain) {
+  for (const char* stored : {"false", "TRUE", "true ", "1"}) {
+    SCOPED_TRACE(stored);
+    calls().clear();
+    {
+      engine::PreferenceStore store(folder.path / "prefs.db");
+      store.setString("privacyPolicyConfirmed", stored);
+    }
+    auto run = launch();
+    EXPECT_TRUE(run->page().activeSelf());
+    EXPECT_EQ(calls(), Strings{});
+  }
+}
+
 TEST_F(PrivacyFlowTest, ASingleSceneBuildShowsNeitherPageNorBar) {
   buildList({"Boot"});
   auto run = launch();
@@ -142,7 +156,8 @@ TEST_F(PrivacyFlowTest, LoadingPanelOnAnObjectWithoutTheLoadingBarIsASceneError)
     {"name": "Facade", "components": [{"type": "AdController", "fields": {"LoadingPanel": "Plain"}}]},
     {"name": "Plain"}]})");
   engine::World world;
-  engine::SceneManager& scenes = engine::SceneManager::install(world, registry, folder.path / "scenes");
+  engine::SceneManager& scenes =
+      engine::SceneManager::install(world, registry, folder.path / "scenes");
   std::string error;
   EXPECT_FALSE(scenes.loadSceneNow("Boot", &error));
   EXPECT_NE(error.find("Boot.json"), std::string::npos) << error;
