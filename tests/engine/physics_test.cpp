@@ -345,6 +345,18 @@ TEST_F(PhysicsTest, KinematicBodyPushesADynamicOneWithoutBeingPushed) {
   EXPECT_NEAR(ball.position().y, 0.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, KinematicBodyPlacedFarAwayDoesNotFlingWhatItLandsOn) {
+  GameObject& keeper = object("keeper", {-50, 0, 0});
+  keeper.addComponent<BoxCollider>().size = {1, 2, 2};
+  body(keeper, true);
+  Rigidbody& ball = body(sphere("ball", {0, 0, 0}));
+  step();
+  keeper.transform().setPosition({-0.8f, 0, 0});
+  step(5);
+  EXPECT_LT(glm::length(ball.velocity()), 5.0f);
+  EXPECT_GT(ball.position().x, -0.1f);
+}
+
 TEST_F(PhysicsTest, KinematicBodiesMeetNeitherEachOtherNorStaticVolumes) {
   GameObject& a = sphere("a", {0, 0, 0});
   body(a, true);
@@ -371,13 +383,20 @@ TEST_F(PhysicsTest, ContactStayComesOncePerStepForEachTouchingPair) {
   GameObject& ball = sphere("ball", {0, 0.5f, 0});
   body(ball, false, true);
   Recorder& ballLog = ball.addComponent<Recorder>();
+  // A box rests on four corner points: still one pair.
+  GameObject& crate = object("crate", {5, 0.5f, 0});
+  crate.addComponent<BoxCollider>();
+  body(crate, false, true);
+  Recorder& crateLog = crate.addComponent<Recorder>();
   step();
   groundLog.take();
   ballLog.take();
+  crateLog.take();
   for (int i = 0; i < 5; ++i) {
     step();
     ASSERT_EQ(ballLog.log, Log{"contact ground"});
-    ASSERT_EQ(groundLog.log, Log{"contact ball"});
+    ASSERT_EQ(crateLog.take(), Log{"contact ground"});
+    ASSERT_EQ(groundLog.log, (Log{"contact ball", "contact crate"}));
     const Contact& seen = ballLog.contacts.front();
     EXPECT_EQ(seen.thisCollider, ball.getComponent<Collider>());
     EXPECT_EQ(seen.otherObject, &g);
