@@ -31,7 +31,8 @@ void BM_StepBallAmong25MovingCapsules(benchmark::State& state) {
   std::vector<engine::Transform*> players;
   for (int i = 0; i < 25; ++i) {
     engine::GameObject& p = world.createObject("player" + std::to_string(i));
-    p.transform().setPosition({static_cast<float>(i % 5) * 4 - 8, 0, static_cast<float>(i / 5) * 4 - 8});
+    p.transform().setPosition(
+        {static_cast<float>(i % 5) * 4 - 8, 0, static_cast<float>(i / 5) * 4 - 8});
     auto& capsule = p.addComponent<engine::CapsuleCollider>();
     capsule.center = {0, 1, 0};
     capsule.radius = 0.4f;

@@ -11,7 +11,8 @@ namespace engine {
 
 void CapsuleCollider::setDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    throw std::invalid_argument("CapsuleCollider on '" + gameObject().name() + "': direction must be 0 (x), 1 (y) or 2 (z), not " +
+    throw std::invalid_argument("CapsuleCollider on '" + gameObject().name() +
+                                "': direction must be 0 (x), 1 (y) or 2 (z), not " +
                                 std::to_string(axis));
   }
   direction = axis;

@@ -15,8 +15,9 @@ void MeshCollider::setTriangles(std::vector<glm::vec3> vertices, std::vector<uns
   }
   for (size_t i = 0; i < indices.size(); ++i) {
     if (indices[i] >= vertices.size()) {
-      throw std::invalid_argument(where + "index " + std::to_string(i) + " is " + std::to_string(indices[i]) +
-                                  " but there are only " + std::to_string(vertices.size()) + " vertices");
+      throw std::invalid_argument(where + "index " + std::to_string(i) + " is " +
+                                  std::to_string(indices[i]) + " but there are only " +
+                                  std::to_string(vertices.size()) + " vertices");
     }
   }
   vertices_ = std::move(vertices);

@@ -88,7 +88,8 @@ void PhysicsWorld::Impl::collectAndDispatch() {
       const glm::vec3 v1 = velocityAt(m->getBody1(), point);
       // Bullet's normal points from the manifold's second object towards its first.
       const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
-      it->second = SolidTouch{a, b, pt.getDistance(), toGlm(point), swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1};
+      it->second = SolidTouch{
+          a, b, pt.getDistance(), toGlm(point), swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1};
     }
   }
 
@@ -99,13 +100,23 @@ void PhysicsWorld::Impl::collectAndDispatch() {
     Collider& a = *touch.a;
     Collider& b = *touch.b;
     if (isDestroyed(a) || isDestroyed(b)) continue;
-    const Contact seenByA{&a, &b, &bodyObjectOf(b), b.attachedRigidbody(), touch.point, touch.normalOnA,
+    const Contact seenByA{&a,
+                          &b,
+                          &bodyObjectOf(b),
+                          b.attachedRigidbody(),
+                          touch.point,
+                          touch.normalOnA,
                           touch.velocityB - touch.velocityA};
     sendToSide(a, [&](Component& c) {
       if (receivesCallbacks(c)) sendContactStay(c, seenByA);
     });
     if (isDestroyed(a) || isDestroyed(b)) continue;
-    const Contact seenByB{&b, &a, &bodyObjectOf(a), a.attachedRigidbody(), touch.point, -touch.normalOnA,
+    const Contact seenByB{&b,
+                          &a,
+                          &bodyObjectOf(a),
+                          a.attachedRigidbody(),
+                          touch.point,
+                          -touch.normalOnA,
                           touch.velocityA - touch.velocityB};
     sendToSide(b, [&](Component& c) {
       if (receivesCallbacks(c)) sendContactStay(c, seenByB);
@@ -134,7 +145,8 @@ void PhysicsWorld::Impl::dispatchTriggers(
       ++now;
     }
   }
-  for (const auto& [key, ab] : overlapping) triggerPairs.try_emplace(key, TriggerPair{ab.first, ab.second});
+  for (const auto& [key, ab] : overlapping)
+    triggerPairs.try_emplace(key, TriggerPair{ab.first, ab.second});
 
   // Callbacks may destroy volumes, which ends their pairs at once (colliderDestroyed): every
   // step below looks its pair up again.

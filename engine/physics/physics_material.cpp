@@ -6,8 +6,10 @@
 
 namespace engine {
 
-void FieldTraits<PhysicsMaterial, void>::read(const nlohmann::json& j, PhysicsMaterial& out, BindContext& ctx) {
-  if (!j.is_object()) ctx.fail("expected an object with bounciness, dynamicFriction and staticFriction");
+void FieldTraits<PhysicsMaterial, void>::read(const nlohmann::json& j, PhysicsMaterial& out,
+                                              BindContext& ctx) {
+  if (!j.is_object())
+    ctx.fail("expected an object with bounciness, dynamicFriction and staticFriction");
   PhysicsMaterial m;
   for (const auto& [key, value] : j.items()) {
     float* target = nullptr;

@@ -49,7 +49,8 @@ template <>
 struct FieldTraits<NonNegativeSize> {
   static void read(const nlohmann::json& j, NonNegativeSize& out, BindContext& ctx) {
     FieldTraits<glm::vec3>::read(j, out.value, ctx);
-    if (out.value.x < 0.0f || out.value.y < 0.0f || out.value.z < 0.0f) ctx.fail("sides must not be negative");
+    if (out.value.x < 0.0f || out.value.y < 0.0f || out.value.z < 0.0f)
+      ctx.fail("sides must not be negative");
   }
 };
 
@@ -78,21 +79,27 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
   registry.add<Rigidbody>("Rigidbody")
       .property<Positive>("mass", [](Rigidbody& r, Positive v) { r.mass = v.value; })
       .property<NonNegative>("drag", [](Rigidbody& r, NonNegative v) { r.drag = v.value; })
-      .property<NonNegative>("angularDrag", [](Rigidbody& r, NonNegative v) { r.angularDrag = v.value; })
+      .property<NonNegative>("angularDrag",
+                             [](Rigidbody& r, NonNegative v) { r.angularDrag = v.value; })
       .field("useGravity", &Rigidbody::useGravity)
       .field("isKinematic", &Rigidbody::isKinematic);
 
   auto sphere = registry.add<SphereCollider>("SphereCollider");
-  colliderFields(sphere).property<NonNegative>("radius", [](SphereCollider& c, NonNegative v) { c.radius = v.value; });
+  colliderFields(sphere).property<NonNegative>(
+      "radius", [](SphereCollider& c, NonNegative v) { c.radius = v.value; });
 
   auto capsule = registry.add<CapsuleCollider>("CapsuleCollider");
   colliderFields(capsule)
-      .property<NonNegative>("radius", [](CapsuleCollider& c, NonNegative v) { c.radius = v.value; })
-      .property<NonNegative>("height", [](CapsuleCollider& c, NonNegative v) { c.height = v.value; })
-      .property<CapsuleAxis>("direction", [](CapsuleCollider& c, CapsuleAxis v) { c.direction = v.value; });
+      .property<NonNegative>("radius",
+                             [](CapsuleCollider& c, NonNegative v) { c.radius = v.value; })
+      .property<NonNegative>("height",
+                             [](CapsuleCollider& c, NonNegative v) { c.height = v.value; })
+      .property<CapsuleAxis>("direction",
+                             [](CapsuleCollider& c, CapsuleAxis v) { c.direction = v.value; });
 
   auto box = registry.add<BoxCollider>("BoxCollider");
-  colliderFields(box).property<NonNegativeSize>("size", [](BoxCollider& c, NonNegativeSize v) { c.size = v.value; });
+  colliderFields(box).property<NonNegativeSize>(
+      "size", [](BoxCollider& c, NonNegativeSize v) { c.size = v.value; });
 
   auto mesh = registry.add<MeshCollider>("MeshCollider");
   colliderFields(mesh);

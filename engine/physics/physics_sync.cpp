@@ -17,8 +17,8 @@ float usableMass(BodyRecord& b) {
   const float m = b.rb->mass;
   if (m >= kMinMass) return m;
   if (!b.warnedMass) {
-    spdlog::warn("Rigidbody on '{}': mass {} kg is too small; using {} kg", b.rb->gameObject().name(), m,
-                 kMinMass);
+    spdlog::warn("Rigidbody on '{}': mass {} kg is too small; using {} kg",
+                 b.rb->gameObject().name(), m, kMinMass);
     b.warnedMass = true;
   }
   return kMinMass;
@@ -26,7 +26,9 @@ float usableMass(BodyRecord& b) {
 
 }  // namespace
 
-BodyKind kindOf(const Rigidbody& rb) { return rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic; }
+BodyKind kindOf(const Rigidbody& rb) {
+  return rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+}
 
 void colliderPoseInBody(const ColliderRecord& c, const Transform& body, glm::vec3 position,
                         glm::quat rotation, glm::vec3& outPosition, glm::quat& outRotation) {
@@ -54,9 +56,8 @@ void PhysicsWorld::Impl::sync() {
   for (auto& [key, b] : bodies) {
     const BodyKind kind = kindOf(*b.rb);
     const float mass = usableMass(b);
-    if (b.object != nullptr &&
-        (b.children != b.wantChildren || kind != b.kind ||
-         (kind == BodyKind::Dynamic && b.rb->mass != b.builtMass))) {
+    if (b.object != nullptr && (b.children != b.wantChildren || kind != b.kind ||
+                                (kind == BodyKind::Dynamic && b.rb->mass != b.builtMass))) {
       teardownBody(b);
     }
     if (b.object == nullptr) buildBody(b, kind, mass);
@@ -92,9 +93,10 @@ void PhysicsWorld::Impl::plan(ColliderRecord& c,
   } else {
     role = VolumeRole::Ignored;
     if (!c.warnedIgnored) {
-      spdlog::warn("MeshCollider on '{}' takes no part in the simulation: a triangle surface cannot "
-                   "move with a dynamic body",
-                   col.gameObject().name());
+      spdlog::warn(
+          "MeshCollider on '{}' takes no part in the simulation: a triangle surface cannot "
+          "move with a dynamic body",
+          col.gameObject().name());
       c.warnedIgnored = true;
     }
   }
@@ -154,7 +156,8 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b, BodyKind kind, float mass) {
   const glm::vec3 p = t.position();
   const glm::quat q = t.rotation();
   const std::vector<ColliderRecord*>& kids = b.wantChildren;
-  for (ColliderRecord* c : kids) colliderPoseInBody(*c, t, p, q, c->childPosition, c->childRotation);
+  for (ColliderRecord* c : kids)
+    colliderPoseInBody(*c, t, p, q, c->childPosition, c->childRotation);
 
   // Mass spread over the volumes by their size; the body turns about the centre of that mass.
   glm::vec3 com(0.0f);
@@ -164,7 +167,8 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b, BodyKind kind, float mass) {
     for (const ColliderRecord* c : kids) total += c->shape->volume();
     std::vector<float> share;
     for (const ColliderRecord* c : kids) {
-      share.push_back(total > 0.0f ? c->shape->volume() / total : 1.0f / static_cast<float>(kids.size()));
+      share.push_back(total > 0.0f ? c->shape->volume() / total
+                                   : 1.0f / static_cast<float>(kids.size()));
     }
     for (size_t i = 0; i < kids.size(); ++i) com += share[i] * kids[i]->childPosition;
     inertia = glm::vec3(0.0f);
@@ -206,7 +210,8 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b, BodyKind kind, float mass) {
   b.object->setFlags(b.object->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   b.tag = ObjectTag{kind, false, &rb, &b, nullptr};
   b.object->setUserPointer(&b.tag);
-  dynamics.addRigidBody(b.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addRigidBody(b.object.get(), btBroadphaseProxy::DefaultFilter,
+                        btBroadphaseProxy::AllFilter);
   // Bodies never sleep: a resting ball inside a trigger keeps reporting that it stays.
   b.object->forceActivationState(DISABLE_DEACTIVATION);
   if (dynamic) {
@@ -240,7 +245,8 @@ void PhysicsWorld::Impl::buildVolume(ColliderRecord& c) {
   c.object->setCollisionFlags(flags);
   c.tag = ObjectTag{c.wantKind, c.collider->isTrigger, c.wantOwner, nullptr, &c};
   c.object->setUserPointer(&c.tag);
-  dynamics.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter,
+                        btBroadphaseProxy::AllFilter);
   if (c.wantKind != BodyKind::Static) c.object->forceActivationState(DISABLE_DEACTIVATION);
   c.placedPosition = p;
   c.placedRotation = q;

@@ -27,7 +27,8 @@ bool samePose(glm::vec3 p0, glm::quat q0, glm::vec3 p1, glm::quat q1) {
 const ColliderRecord* surfaceOf(const btCollisionObjectWrapper* w) {
   // Shapes of colliders carry their record; a triangle of a mesh is a temporary shape, so fall
   // back to the object.
-  if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<const ColliderRecord*>(p);
+  if (void* p = w->getCollisionShape()->getUserPointer())
+    return static_cast<const ColliderRecord*>(p);
   const ObjectTag& tag = tagOf(w->getCollisionObject());
   if (tag.volume != nullptr) return tag.volume;
   if (tag.body != nullptr && tag.body->children.size() == 1) return tag.body->children.front();
@@ -44,8 +45,10 @@ bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   const btRigidBody* b0 = btRigidBody::upcast(w0->getCollisionObject());
   const btRigidBody* b1 = btRigidBody::upcast(w1->getCollisionObject());
   btVector3 v(0, 0, 0);
-  if (b0 != nullptr) v += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
-  if (b1 != nullptr) v -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
+  if (b0 != nullptr)
+    v += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
+  if (b1 != nullptr)
+    v -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
   const btVector3 tangential = v - cp.m_normalWorldOnB * v.dot(cp.m_normalWorldOnB);
   const bool sliding = tangential.length2() > kStickSpeed * kStickSpeed;
   cp.m_combinedFriction = sliding ? 0.5f * (m0.dynamicFriction + m1.dynamicFriction)
@@ -71,7 +74,8 @@ void PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& 
   // Bullet gives a kinematic body the velocity from its pose at the last step to this one.
   const btVector3 from = object.getInterpolationWorldTransform().getOrigin();
   object.setWorldTransform(pose);
-  if ((pose.getOrigin() - from).length() > owner.maxKinematicStep) object.setInterpolationWorldTransform(pose);
+  if ((pose.getOrigin() - from).length() > owner.maxKinematicStep)
+    object.setInterpolationWorldTransform(pose);
 }
 
 void PhysicsWorld::Impl::placePoses() {
@@ -153,7 +157,8 @@ void PhysicsWorld::Impl::pullMotion() {
   }
 }
 
-PhysicsWorld::PhysicsWorld(World& world, Token) : world_(&world), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(World& world, Token)
+    : world_(&world), impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -206,8 +211,8 @@ class NearestHit : public btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                bool includeTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, bool includeTriggers) {
   const float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
   impl_->sync();
@@ -288,6 +293,8 @@ bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
 void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
 void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
 void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
-void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) { c.onContactStay(contact); }
+void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
+  c.onContactStay(contact);
+}
 
 }  // namespace engine

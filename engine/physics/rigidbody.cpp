@@ -13,7 +13,9 @@ void Rigidbody::setVelocity(glm::vec3 v) {
   if (!isKinematic) velocity_ = v;
 }
 
-glm::vec3 Rigidbody::angularVelocity() const { return isKinematic ? glm::vec3(0.0f) : angularVelocity_; }
+glm::vec3 Rigidbody::angularVelocity() const {
+  return isKinematic ? glm::vec3(0.0f) : angularVelocity_;
+}
 
 void Rigidbody::setAngularVelocity(glm::vec3 w) {
   if (!isKinematic) angularVelocity_ = w;

@@ -55,9 +55,15 @@ class Recorder : public Component {
   }
 
  protected:
-  void onTriggerEnter(Collider& other) override { log.push_back("enter " + other.gameObject().name()); }
-  void onTriggerStay(Collider& other) override { log.push_back("stay " + other.gameObject().name()); }
-  void onTriggerExit(Collider& other) override { log.push_back("exit " + other.gameObject().name()); }
+  void onTriggerEnter(Collider& other) override {
+    log.push_back("enter " + other.gameObject().name());
+  }
+  void onTriggerStay(Collider& other) override {
+    log.push_back("stay " + other.gameObject().name());
+  }
+  void onTriggerExit(Collider& other) override {
+    log.push_back("exit " + other.gameObject().name());
+  }
   void onContactStay(const Contact& c) override {
     log.push_back("contact " + c.otherCollider->gameObject().name());
     contacts.push_back(c);
@@ -269,7 +275,8 @@ TEST_F(PhysicsTest, TriggerExitsWhenTheOtherVolumeGoesAway) {
       {"object deactivated", [](GameObject& o) { o.setActive(false); },
        [](GameObject& o) { o.setActive(true); }},
       {"object destroyed", [this](GameObject& o) { world.destroy(o); }, nullptr},
-      {"collider destroyed", [this](GameObject& o) { world.destroy(*o.getComponent<Collider>()); }, nullptr},
+      {"collider destroyed", [this](GameObject& o) { world.destroy(*o.getComponent<Collider>()); },
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -623,7 +630,8 @@ std::vector<float> playScene() {
   std::vector<float> out;
   for (int f = 0; f < 240; ++f) {
     for (size_t i = 0; i < players.size(); ++i) {
-      players[i]->transform().translate({0.02f * std::sin(0.05f * static_cast<float>(f + i)), 0, -0.03f});
+      players[i]->transform().translate(
+          {0.02f * std::sin(0.05f * static_cast<float>(f + i)), 0, -0.03f});
     }
     world.frame(kFrame);
   }
