@@ -43,11 +43,9 @@ GameObject& bodyObjectOf(Collider& c) {
   return rb != nullptr ? rb->gameObject() : c.gameObject();
 }
 
-}  // namespace
-
 // The components of the volume's object, then those of the object carrying its rigid body.
 template <class Send>
-static void sendToSide(Collider& self, Send&& send) {
+void sendToSide(Collider& self, Send&& send) {
   GameObject& own = self.gameObject();
   Rigidbody* rb = self.attachedRigidbody();
   GameObject* carrier = rb != nullptr && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
@@ -57,6 +55,8 @@ static void sendToSide(Collider& self, Send&& send) {
     for (size_t i = 0; i < count && i < o->components().size(); ++i) send(*o->components()[i]);
   }
 }
+
+}  // namespace
 
 void PhysicsWorld::Impl::collectAndDispatch() {
   std::map<PairKey, std::pair<Collider*, Collider*>> overlapping;
@@ -93,10 +93,15 @@ void PhysicsWorld::Impl::collectAndDispatch() {
     }
   }
 
-  dispatching = true;
+  struct Dispatching {
+    bool& flag;
+    explicit Dispatching(bool& f) : flag(f) { flag = true; }
+    ~Dispatching() { flag = false; }
+  } guard(dispatching);
   dispatchTriggers(overlapping);
 
   for (const auto& [key, touch] : touching) {
+    flushDeferredExits();
     Collider& a = *touch.a;
     Collider& b = *touch.b;
     if (isDestroyed(a) || isDestroyed(b)) continue;
@@ -121,10 +126,8 @@ void PhysicsWorld::Impl::collectAndDispatch() {
     sendToSide(b, [&](Component& c) {
       if (receivesCallbacks(c)) sendContactStay(c, seenByB);
     });
-    flushDeferredExits();
   }
   flushDeferredExits();
-  dispatching = false;
 }
 
 void PhysicsWorld::Impl::dispatchTriggers(

@@ -465,6 +465,36 @@ TEST_F(PhysicsTest, BouncinessDecidesWhetherADroppedBallComesBack) {
   EXPECT_GT(peak[1], 2.0f);
 }
 
+TEST_F(PhysicsTest, StaticFrictionHoldsABoxOnASlopeThatDynamicFrictionCouldNot) {
+  struct Case {
+    float staticFriction;
+    float dynamicFriction;
+    bool slides;
+  };
+  // tan(20 degrees) = 0.36: a coefficient above it holds the box.
+  const Case cases[] = {{0.6f, 0.0f, false}, {0.1f, 0.1f, true}, {0.0f, 0.0f, true}};
+  const glm::quat tilt = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.staticFriction);
+    const engine::PhysicsMaterial surface{0.0f, c.dynamicFriction, c.staticFriction};
+    GameObject& slope = object("slope", {0, 0, 0});
+    slope.transform().setRotation(tilt);
+    auto& plane = slope.addComponent<BoxCollider>();
+    plane.size = {20, 1, 20};
+    plane.material = surface;
+    GameObject& crate = object("crate", tilt * glm::vec3(0, 1, 0));
+    crate.transform().setRotation(tilt);
+    crate.addComponent<BoxCollider>().material = surface;
+    Rigidbody& rb = body(crate, false, true);
+    const glm::vec3 start = rb.position();
+    step(100);
+    EXPECT_EQ(glm::length(rb.position() - start) > 0.3f, c.slides)
+        << glm::length(rb.position() - start);
+    world.destroy(slope);
+    world.destroy(crate);
+  }
+}
+
 TEST_F(PhysicsTest, SwitchingTheKinematicFlagStopsTheBodyAndHandsItBack) {
   Rigidbody& rb = body(sphere("ball", {0, 0, 0}));
   rb.setVelocity({3, 0, 0});
