@@ -66,6 +66,7 @@ void TeamSelectionScreen::showCurrentTeam() {
   }
   prefs->setInt(screen_.idKey, team.getId());
   prefs->setString(screen_.nameKey, team.getName());
+  spdlog::info("{} = {} (id {})", screen_.nameKey, team.getName(), team.getId());
 
   // The kit is dressed from what the store holds, the same look-up the match makes.
   const std::string kit = prefs->getString(screen_.nameKey);
