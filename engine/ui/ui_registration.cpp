@@ -4,6 +4,8 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/on_screen_stick.hpp"
+#include "engine/ui/pause_control.hpp"
 #include "engine/ui/pointer_events.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
@@ -63,6 +65,18 @@ void registerUiComponents(ComponentRegistry& registry) {
       .field("onPointerDown", &PointerEvents::onPointerDown)
       .field("onPointerUp", &PointerEvents::onPointerUp)
       .field("onPointerClick", &PointerEvents::onPointerClick);
+
+  registry.add<OnScreenStick>("OnScreenStick")
+      .field("movementRange", &OnScreenStick::movementRange)
+      .field("deadZone", &OnScreenStick::deadZone)
+      .field("knob", &OnScreenStick::knob);
+
+  registry.add<PauseControl>("PauseControl")
+      .field("backKeyToggles", &PauseControl::backKeyToggles)
+      .field("pausedPanel", &PauseControl::pausedPanel)
+      .method("togglePause", &PauseControl::togglePause)
+      .method("pause", &PauseControl::pause)
+      .method("resume", &PauseControl::resume);
 }
 
 }  // namespace engine
