@@ -1,7 +1,6 @@
 #include "engine/render/camera_view.hpp"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,7 +12,8 @@ CameraView CameraView::of(const Transform& camera, glm::vec2 screenSize, const L
   return of(camera.position(), camera.rotation(), screenSize, lens);
 }
 
-CameraView CameraView::of(glm::vec3 position, glm::quat rotation, glm::vec2 screenSize, const Lens& lens) {
+CameraView CameraView::of(glm::vec3 position, glm::quat rotation, glm::vec2 screenSize,
+                          const Lens& lens) {
   CameraView v;
   v.position = position;
   const glm::quat q = glm::normalize(rotation);

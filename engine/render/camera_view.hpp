@@ -37,7 +37,8 @@ struct CameraView {
   /// The view of a camera object's world pose (its scale is ignored) on a screen of `screenSize`
   /// pixels; a zero-height screen is treated as one pixel high.
   static CameraView of(const Transform& camera, glm::vec2 screenSize, const Lens& lens = {});
-  static CameraView of(glm::vec3 position, glm::quat rotation, glm::vec2 screenSize, const Lens& lens = {});
+  static CameraView of(glm::vec3 position, glm::quat rotation, glm::vec2 screenSize,
+                       const Lens& lens = {});
 
   /// Screen pixels of a world point: x right, y down from the top-left corner; z is the distance
   /// in front of the camera along its forward axis, negative behind it.

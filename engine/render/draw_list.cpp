@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -44,12 +43,15 @@ bool outside(const Planes& planes, glm::vec3 centre, float radius) {
 }
 
 float largestScale(const glm::mat4& m) {
-  return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+  return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                             glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                              glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
-bool sameCall(const DrawBatch& b, const Mesh* mesh, const Texture* texture, DrawPass pass, bool mirrored) {
-  return b.firstJoint < 0 && b.mesh == mesh && b.texture == texture && b.pass == pass && b.mirrored == mirrored;
+bool sameCall(const DrawBatch& b, const Mesh* mesh, const Texture* texture, DrawPass pass,
+              bool mirrored) {
+  return b.firstJoint < 0 && b.mesh == mesh && b.texture == texture && b.pass == pass &&
+         b.mirrored == mirrored;
 }
 
 }  // namespace
@@ -76,7 +78,8 @@ void DrawList::forget() {
 
 const DrawList::Bounds& DrawList::boundsOf(const Mesh& mesh) {
   Bounds& b = bounds_[&mesh];
-  if (b.revision == mesh.revision() && b.vertices == mesh.vertexCount() && b.radius > 0.0f) return b;
+  if (b.revision == mesh.revision() && b.vertices == mesh.vertexCount() && b.radius > 0.0f)
+    return b;
   b.revision = mesh.revision();
   b.vertices = mesh.vertexCount();
   const auto& v = mesh.vertices();
@@ -103,7 +106,8 @@ const DrawList::Bounds& DrawList::boundsOf(const Mesh& mesh) {
   return b;
 }
 
-void DrawList::build(const World& world, const CameraView& camera, const BlobShadowSettings& blobs) {
+void DrawList::build(const World& world, const CameraView& camera,
+                     const BlobShadowSettings& blobs) {
   batches_.clear();
   instances_.clear();
   joints_.clear();
@@ -118,7 +122,8 @@ void DrawList::build(const World& world, const CameraView& camera, const BlobSha
     if (filter == nullptr || filter->mesh == nullptr || filter->mesh->indices().empty()) continue;
     Mesh* mesh = filter->mesh;
     const Material* material = renderer->material;
-    const glm::vec4 colour = (material != nullptr ? material->colour : glm::vec4(1.0f)) * renderer->tint;
+    const glm::vec4 colour =
+        (material != nullptr ? material->colour : glm::vec4(1.0f)) * renderer->tint;
     if (colour.w <= 0.0f) continue;
     Texture* texture = material != nullptr ? material->mainTexture : nullptr;
     const bool seeThrough = colour.w < 0.999f || (texture != nullptr && translucent(*texture));
@@ -132,10 +137,15 @@ void DrawList::build(const World& world, const CameraView& camera, const BlobSha
       const glm::vec3 at = renderer->transform().position();
       const glm::vec3 scale = renderer->transform().lossyScale();
       const float diameter =
-          std::max(bounds.horizontalRadius * std::max(std::abs(scale.x), std::abs(scale.z)) * blobs.sizePerRadius, 1e-3f);
+          std::max(bounds.horizontalRadius * std::max(std::abs(scale.x), std::abs(scale.z)) *
+                       blobs.sizePerRadius,
+                   1e-3f);
       const glm::vec3 ground(at.x, blobs.groundHeight, at.z);
-      Item blob{blobs.quad, blobs.texture, DrawPass::Transparent, false, -1, 0, camera.depthOf(ground), 0, InstanceData{}};
-      blob.instance.model = glm::scale(glm::translate(glm::mat4(1.0f), ground), glm::vec3(diameter, 1.0f, diameter));
+      Item blob{
+          blobs.quad, blobs.texture, DrawPass::Transparent, false, -1, 0, camera.depthOf(ground),
+          0,          InstanceData{}};
+      blob.instance.model =
+          glm::scale(glm::translate(glm::mat4(1.0f), ground), glm::vec3(diameter, 1.0f, diameter));
       blob.instance.normal = glm::mat3(1.0f);
       blob.instance.colour = blobs.colour;
       if (!outside(planes, ground, diameter * 0.71f)) transparent_.push_back(blob);
@@ -144,7 +154,8 @@ void DrawList::build(const World& world, const CameraView& camera, const BlobSha
     item.instance.colour = colour;
     const Skeleton* skeleton = mesh->skeleton();
     if (skeleton != nullptr && !mesh->joints().empty() && !skeleton->jointNames().empty()) {
-      const Transform& root = renderer->rootBone != nullptr ? *renderer->rootBone : renderer->transform();
+      const Transform& root =
+          renderer->rootBone != nullptr ? *renderer->rootBone : renderer->transform();
       item.firstJoint = static_cast<int32_t>(joints_.size());
       item.jointCount = static_cast<uint32_t>(skeleton->jointNames().size());
       skinPose_.compute(*skeleton, root, model, joints_);
@@ -179,7 +190,8 @@ void DrawList::build(const World& world, const CameraView& camera, const BlobSha
     if (it == groupOrder_.end()) it = groupOrder_.insert(groupOrder_.end(), key);
     item.group = static_cast<uint32_t>(it - groupOrder_.begin());
   }
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Item& a, const Item& b) { return a.group < b.group; });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
   emit(opaque_);
@@ -195,8 +207,8 @@ void DrawList::emit(std::vector<Item>& items) {
       ++batches_.back().instanceCount;
       continue;
     }
-    batches_.push_back(DrawBatch{item.mesh, item.texture, item.pass, item.mirrored, index, 1, item.firstJoint,
-                                 item.jointCount});
+    batches_.push_back(DrawBatch{item.mesh, item.texture, item.pass, item.mirrored, index, 1,
+                                 item.firstJoint, item.jointCount});
   }
 }
 

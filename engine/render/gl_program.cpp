@@ -25,8 +25,10 @@ std::string programLog(GLuint program) {
 }
 
 GLuint compile(const ShaderProgramSource& source, ShaderStage stage, ShaderDialect dialect) {
-  const std::string text = shaderText(stage == ShaderStage::Vertex ? source.vertex : source.fragment, dialect);
-  const GLuint shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+  const std::string text =
+      shaderText(stage == ShaderStage::Vertex ? source.vertex : source.fragment, dialect);
+  const GLuint shader =
+      glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
   const char* ptr = text.c_str();
   glShaderSource(shader, 1, &ptr, nullptr);
   glCompileShader(shader);
@@ -36,8 +38,8 @@ GLuint compile(const ShaderProgramSource& source, ShaderStage stage, ShaderDiale
     const std::string log = shaderLog(shader);
     glDeleteShader(shader);
     throw RenderError("shader '" + std::string(source.name) + "' (" +
-                      (stage == ShaderStage::Vertex ? "vertex" : "fragment") + ", " + dialectName(dialect) +
-                      ") does not compile: " + log);
+                      (stage == ShaderStage::Vertex ? "vertex" : "fragment") + ", " +
+                      dialectName(dialect) + ") does not compile: " + log);
   }
   return shader;
 }
@@ -67,7 +69,8 @@ GlProgram::GlProgram(const ShaderProgramSource& source, ShaderDialect dialect) {
     const std::string log = programLog(id_);
     glDeleteProgram(id_);
     id_ = 0;
-    throw RenderError("shader '" + std::string(source.name) + "' (" + dialectName(dialect) + ") does not link: " + log);
+    throw RenderError("shader '" + std::string(source.name) + "' (" + dialectName(dialect) +
+                      ") does not link: " + log);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "engine/render/gpu_mesh_cache.hpp"
 
-#include <cstddef>
-
 #include <epoxy/gl.h>
+
+#include <cstddef>
 
 #include "engine/render/draw_list.hpp"
 #include "engine/render/shader_library.hpp"
@@ -17,7 +17,8 @@ GLuint arrayBuffer(const std::vector<T>& values, GLenum usage) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(values.size() * sizeof(T)), values.data(), usage);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(values.size() * sizeof(T)), values.data(),
+               usage);
   return buffer;
 }
 
@@ -30,7 +31,7 @@ void floatAttribute(GLuint location, GLuint buffer, GLint components) {
 }  // namespace
 
 GpuMeshCache::~GpuMeshCache() {
-  for (const Entry& e : entries_) {
+  for (const auto& [mesh, e] : entries_) {
     const GLuint buffers[] = {e.positions, e.normals, e.uvs, e.joints, e.weights, e.indices};
     for (GLuint b : buffers) {
       if (b != 0) glDeleteBuffers(1, &b);
@@ -40,16 +41,16 @@ GpuMeshCache::~GpuMeshCache() {
 }
 
 const GpuMeshCache::Entry& GpuMeshCache::prepare(Mesh& mesh, unsigned instanceBuffer) {
-  const size_t slot = mesh.gpuHandle;
-  if (slot == 0 || slot > entries_.size() || entries_[slot - 1].source != &mesh) return upload(mesh, instanceBuffer);
-  Entry& e = entries_[slot - 1];
+  auto it = entries_.find(&mesh);
+  if (it == entries_.end()) return upload(mesh, instanceBuffer);
+  Entry& e = it->second;
   glBindVertexArray(e.vertexArray);
   if (e.revision != mesh.revision()) {
     const auto& positions = mesh.vertices();
     glBindBuffer(GL_ARRAY_BUFFER, e.positions);
     // A fresh store each time lets the driver keep drawing last frame's vertices meanwhile.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)), positions.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)),
+                 positions.data(), GL_DYNAMIC_DRAW);
     e.revision = mesh.revision();
     e.dynamic = true;
     ++refreshes_;
@@ -59,7 +60,6 @@ const GpuMeshCache::Entry& GpuMeshCache::prepare(Mesh& mesh, unsigned instanceBu
 
 GpuMeshCache::Entry& GpuMeshCache::upload(Mesh& mesh, unsigned instanceBuffer) {
   Entry e;
-  e.source = &mesh;
   e.revision = mesh.revision();
   glGenVertexArrays(1, &e.vertexArray);
   glBindVertexArray(e.vertexArray);
@@ -92,8 +92,8 @@ GpuMeshCache::Entry& GpuMeshCache::upload(Mesh& mesh, unsigned instanceBuffer) {
   glGenBuffers(1, &e.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indices);
   const auto& indices = mesh.indices();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   e.indexCount = static_cast<int>(indices.size());
 
   for (GLuint i = 0; i < 4; ++i) {
@@ -109,14 +109,8 @@ GpuMeshCache::Entry& GpuMeshCache::upload(Mesh& mesh, unsigned instanceBuffer) {
   bindInstances(instanceBuffer, 0);
 
   ++uploads_;
-  const size_t slot = mesh.gpuHandle;
-  if (slot != 0 && slot <= entries_.size() && entries_[slot - 1].source == &mesh) {
-    entries_[slot - 1] = e;
-    return entries_[slot - 1];
-  }
-  entries_.push_back(e);
-  mesh.gpuHandle = static_cast<unsigned>(entries_.size());
-  return entries_.back();
+  mesh.gpuHandle = e.vertexArray;
+  return entries_.emplace(&mesh, e).first->second;
 }
 
 void GpuMeshCache::bindInstances(unsigned instanceBuffer, size_t first) {
@@ -125,11 +119,13 @@ void GpuMeshCache::bindInstances(unsigned instanceBuffer, size_t first) {
   const size_t base = first * sizeof(InstanceData);
   for (GLuint i = 0; i < 4; ++i) {
     glVertexAttribPointer(attribute::kModel + i, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + i * sizeof(glm::vec4)));
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, model) +
+                                                        i * sizeof(glm::vec4)));
   }
   for (GLuint i = 0; i < 3; ++i) {
     glVertexAttribPointer(attribute::kNormalMatrix + i, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(base + offsetof(InstanceData, normal) + i * sizeof(glm::vec3)));
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, normal) +
+                                                        i * sizeof(glm::vec3)));
   }
   glVertexAttribPointer(attribute::kColour, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + offsetof(InstanceData, colour)));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <unordered_map>
 
 namespace engine {
 
@@ -9,7 +9,7 @@ class Mesh;
 
 /// Vertex arrays of the meshes the renderer has drawn, one upload per mesh.
 ///
-/// A mesh is uploaded the first time it is drawn and keeps its slot through `Mesh::gpuHandle`.
+/// A mesh is uploaded the first time it is drawn; `Mesh::gpuHandle` then holds its vertex array.
 /// When its revision moves on (a goal net deformed by the ball), only the positions are sent
 /// again, into a buffer that from then on is marked as changing. Every vertex array also reads
 /// the renderer's instance buffer, re-pointed per draw call by bindInstances. Attributes a mesh
@@ -19,7 +19,6 @@ class Mesh;
 class GpuMeshCache {
  public:
   struct Entry {
-    const Mesh* source = nullptr;
     unsigned vertexArray = 0;
     unsigned positions = 0;
     unsigned normals = 0;
@@ -53,7 +52,7 @@ class GpuMeshCache {
  private:
   Entry& upload(Mesh& mesh, unsigned instanceBuffer);
 
-  std::vector<Entry> entries_;
+  std::unordered_map<const Mesh*, Entry> entries_;
   size_t uploads_ = 0;
   size_t refreshes_ = 0;
 };

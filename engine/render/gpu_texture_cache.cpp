@@ -34,18 +34,19 @@ GpuTextureCache::GpuTextureCache() {
 }
 
 GpuTextureCache::~GpuTextureCache() {
-  for (const Entry& e : entries_) glDeleteTextures(1, &e.name);
+  for (const auto& [texture, name] : names_) glDeleteTextures(1, &name);
   glDeleteTextures(1, &white_);
 }
 
 unsigned GpuTextureCache::prepare(Texture* texture) {
   if (texture == nullptr || texture->width() == 0 || texture->height() == 0) return white_;
-  const size_t slot = texture->gpuHandle;
-  if (slot != 0 && slot <= entries_.size() && entries_[slot - 1].source == texture) return entries_[slot - 1].name;
-  const GLuint name = makeTexture(texture->width(), texture->height(), texture->pixels().data(), true);
+  auto it = names_.find(texture);
+  if (it != names_.end()) return it->second;
+  const GLuint name =
+      makeTexture(texture->width(), texture->height(), texture->pixels().data(), true);
   ++uploads_;
-  entries_.push_back(Entry{texture, name});
-  texture->gpuHandle = static_cast<unsigned>(entries_.size());
+  names_.emplace(texture, name);
+  texture->gpuHandle = name;
   return name;
 }
 

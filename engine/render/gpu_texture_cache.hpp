@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <unordered_map>
 
 namespace engine {
 
 class Texture;
 
 /// GL textures of the images the renderer has drawn with, one upload per image (mipmapped,
-/// repeating), kept through `Texture::gpuHandle`. A null texture reads as plain white, so a
-/// material without one shows its colour. Needs a current context for its whole life.
+/// repeating). `Texture::gpuHandle` holds the GL texture name while the cache lives, so the
+/// overlay can draw an image the renderer already sent. A null texture reads as plain white, so
+/// a material without one shows its colour. Needs a current context for its whole life.
 class GpuTextureCache {
  public:
   GpuTextureCache();
@@ -24,11 +25,7 @@ class GpuTextureCache {
   size_t uploads() const { return uploads_; }
 
  private:
-  struct Entry {
-    const Texture* source;
-    unsigned name;
-  };
-  std::vector<Entry> entries_;
+  std::unordered_map<const Texture*, unsigned> names_;
   unsigned white_ = 0;
   size_t uploads_ = 0;
 };

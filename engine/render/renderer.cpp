@@ -1,11 +1,11 @@
 #include "engine/render/renderer.hpp"
 
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/gl_program.hpp"
@@ -50,7 +50,8 @@ Renderer* Renderer::of(const World& world) { return world.system<Renderer>(); }
 void Renderer::makeBlobAssets() {
   MeshData quad;
   quad.name = "blob shadow";
-  quad.positions = {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}};
+  quad.positions = {
+      {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}};
   quad.normals.assign(4, glm::vec3(0.0f, 1.0f, 0.0f));
   quad.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   quad.indices = {0, 3, 2, 0, 2, 1};
@@ -65,7 +66,8 @@ void Renderer::makeBlobAssets() {
       const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
       const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
       const float a = 1.0f - r * r * (3.0f - 2.0f * r);
-      px[static_cast<size_t>((y * kSize + x) * 4 + 3)] = static_cast<unsigned char>(std::lround(a * 255.0f));
+      px[static_cast<size_t>((y * kSize + x) * 4 + 3)] =
+          static_cast<unsigned char>(std::lround(a * 255.0f));
     }
   }
   blobTexture_ = std::make_unique<Texture>("blob shadow", kSize, kSize, std::move(px));
@@ -81,7 +83,8 @@ const CameraView& Renderer::cameraView() const {
   if (!viewKnown_) {
     const GameObject* camera = world_->findWithTag(settings.cameraTag);
     const glm::ivec2 size = viewport_.x > 0 ? viewport_ : surface_->drawableSize();
-    if (camera != nullptr) view_ = CameraView::of(camera->transform(), glm::vec2(size), settings.lens);
+    if (camera != nullptr)
+      view_ = CameraView::of(camera->transform(), glm::vec2(size), settings.lens);
     viewKnown_ = camera != nullptr;
   }
   return view_;
@@ -101,7 +104,8 @@ void Renderer::draw() {
   viewport_ = size;
   glViewport(0, 0, size.x, size.y);
   glDepthMask(GL_TRUE);
-  glClearColor(settings.clearColour.x, settings.clearColour.y, settings.clearColour.z, settings.clearColour.w);
+  glClearColor(settings.clearColour.x, settings.clearColour.y, settings.clearColour.z,
+               settings.clearColour.w);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   updateView(size);
@@ -126,13 +130,14 @@ void Renderer::draw() {
 void Renderer::drawBatches() {
   const auto& instances = list_.instances();
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+               instances.data(), GL_STREAM_DRAW);
 
   glUseProgram(program_->id());
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
   const float sunLength = glm::length(settings.sunDirection);
-  const glm::vec3 toSun = sunLength > 0.0f ? -settings.sunDirection / sunLength : glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 toSun =
+      sunLength > 0.0f ? -settings.sunDirection / sunLength : glm::vec3(0.0f, 1.0f, 0.0f);
   glUniform3fv(uToSun_, 1, glm::value_ptr(toSun));
   glUniform3fv(uSunColour_, 1, glm::value_ptr(settings.sunColour));
   glUniform3fv(uAmbient_, 1, glm::value_ptr(settings.ambient));
@@ -177,12 +182,13 @@ void Renderer::drawBatches() {
     const int wanted = batch.firstJoint >= 0 ? static_cast<int>(batch.jointCount) : 0;
     if (wanted > kMaxJoints && !jointLimitReported_) {
       jointLimitReported_ = true;
-      spdlog::warn("renderer: mesh '{}' has {} joints; only the first {} are posed", batch.mesh->name(), wanted,
-                   kMaxJoints);
+      spdlog::warn("renderer: mesh '{}' has {} joints; only the first {} are posed",
+                   batch.mesh->name(), wanted, kMaxJoints);
     }
     const int count = std::min(wanted, kMaxJoints);
     if (count > 0) {
-      glUniformMatrix4fv(uJoints_, count, GL_FALSE, glm::value_ptr(joints[static_cast<size_t>(batch.firstJoint)]));
+      glUniformMatrix4fv(uJoints_, count, GL_FALSE,
+                         glm::value_ptr(joints[static_cast<size_t>(batch.firstJoint)]));
     }
     if (count != jointCount) {
       glUniform1i(uJointCount_, count);

@@ -1,13 +1,13 @@
 #include "engine/render/screenshot.hpp"
 
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
-
-#include <epoxy/gl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace engine {
 
@@ -37,7 +37,8 @@ Screenshot Screenshot::readPng(const std::filesystem::path& file) {
   int channels = 0;
   unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
   if (data == nullptr) {
-    throw std::runtime_error(file.string() + ": cannot read the picture (" + stbi_failure_reason() + ")");
+    throw std::runtime_error(file.string() + ": cannot read the picture (" + stbi_failure_reason() +
+                             ")");
   }
   Screenshot shot;
   shot.width = w;
@@ -49,12 +50,14 @@ Screenshot Screenshot::readPng(const std::filesystem::path& file) {
 
 glm::u8vec4 Screenshot::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-  const unsigned char* p = pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
+  const unsigned char* p =
+      pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Screenshot::writePng(const std::filesystem::path& file) const {
-  if (width <= 0 || height <= 0) throw std::runtime_error(file.string() + ": nothing was drawn to write");
+  if (width <= 0 || height <= 0)
+    throw std::runtime_error(file.string() + ": nothing was drawn to write");
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

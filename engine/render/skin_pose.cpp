@@ -15,8 +15,8 @@ const SkinPose::JointNames& SkinPose::namesOf(const Skeleton& skeleton) {
   return names_.emplace(&skeleton, std::move(names)).first->second;
 }
 
-void SkinPose::compute(const Skeleton& skeleton, const Transform& searchRoot, const glm::mat4& fallback,
-                       std::vector<glm::mat4>& out) {
+void SkinPose::compute(const Skeleton& skeleton, const Transform& searchRoot,
+                       const glm::mat4& fallback, std::vector<glm::mat4>& out) {
   const JointNames& names = namesOf(skeleton);
   const size_t count = skeleton.jointNames().size();
   const size_t first = out.size();
@@ -29,7 +29,8 @@ void SkinPose::compute(const Skeleton& skeleton, const Transform& searchRoot, co
 }
 
 void SkinPose::visit(const Transform& node, const glm::mat4& parentWorld, const JointNames& names,
-                     const Skeleton& skeleton, glm::mat4* joints, std::vector<char>& found, size_t& remaining) {
+                     const Skeleton& skeleton, glm::mat4* joints, std::vector<char>& found,
+                     size_t& remaining) {
   const glm::mat4 world = parentWorld * node.localMatrix();
   auto it = names.index.find(node.gameObject().name());
   if (it != names.index.end() && found[static_cast<size_t>(it->second)] == 0) {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -30,8 +29,9 @@ class SkinPose {
     std::unordered_map<std::string, int> index;
   };
   const JointNames& namesOf(const Skeleton& skeleton);
-  void visit(const Transform& node, const glm::mat4& parentWorld, const JointNames& names, const Skeleton& skeleton,
-             glm::mat4* joints, std::vector<char>& found, size_t& remaining);
+  void visit(const Transform& node, const glm::mat4& parentWorld, const JointNames& names,
+             const Skeleton& skeleton, glm::mat4* joints, std::vector<char>& found,
+             size_t& remaining);
 
   std::unordered_map<const Skeleton*, JointNames> names_;
 };

@@ -1,10 +1,10 @@
 #include "engine/render/window.hpp"
 
-#include <cstdlib>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
+
+#include <cstdlib>
 
 #include "engine/input/input.hpp"
 
@@ -19,38 +19,82 @@ bool envSet(const char* name) {
 
 bool keyOf(SDL_Scancode code, Key& out) {
   switch (code) {
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-    case SDL_SCANCODE_LCTRL: out = Key::LeftControl; return true;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
+    case SDL_SCANCODE_LCTRL:
+      out = Key::LeftControl;
+      return true;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: out = Key::Escape; return true;
+    case SDL_SCANCODE_AC_BACK:
+      out = Key::Escape;
+      return true;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: out = Key::Return; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_W: out = Key::W; return true;
-    case SDL_SCANCODE_A: out = Key::A; return true;
-    case SDL_SCANCODE_S: out = Key::S; return true;
-    case SDL_SCANCODE_D: out = Key::D; return true;
-    case SDL_SCANCODE_P: out = Key::P; return true;
-    case SDL_SCANCODE_F11: out = Key::F11; return true;
-    default: return false;
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Return;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::Up;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_SCANCODE_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDL_SCANCODE_W:
+      out = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      out = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      out = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      out = Key::D;
+      return true;
+    case SDL_SCANCODE_P:
+      out = Key::P;
+      return true;
+    case SDL_SCANCODE_F11:
+      out = Key::F11;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool padKeyOf(Uint8 button, Key& out) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: out = Key::Space; return true;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = Key::Space;
+      return true;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_X: out = Key::LeftControl; return true;
+    case SDL_CONTROLLER_BUTTON_X:
+      out = Key::LeftControl;
+      return true;
     case SDL_CONTROLLER_BUTTON_START:
-    case SDL_CONTROLLER_BUTTON_BACK: out = Key::Escape; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Key::Up; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Key::Down; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Key::Left; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Key::Right; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      out = Key::Escape;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = Key::Up;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = Key::Down;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = Key::Left;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = Key::Right;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -81,7 +125,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
   }
 
   const bool es = settings.profile == GlProfile::Es30;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   if (!es) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
@@ -95,18 +140,18 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                settings.width, settings.height, flags);
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
   if (w->window_ == nullptr) {
     const std::string why = SDL_GetError();
-    throw std::runtime_error("cannot open a " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
-                             " window: " + why);
+    throw std::runtime_error("cannot open a " + std::to_string(settings.width) + "x" +
+                             std::to_string(settings.height) + " window: " + why);
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     const std::string why = SDL_GetError();
-    throw std::runtime_error(std::string("cannot make an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                             " context: " + why);
+    throw std::runtime_error(std::string("cannot make an ") +
+                             (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + why);
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->setVsync(settings.vsync);
@@ -141,7 +186,9 @@ void Window::setFullscreen(bool on) {
   }
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void Window::setVsync(bool on) {
   if (!on) {
@@ -155,6 +202,8 @@ void Window::setVsync(bool on) {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::finishDrawing() { glFinish(); }
+
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 bool Window::takeScreenshotRequest() {
@@ -166,7 +215,8 @@ bool Window::takeScreenshotRequest() {
 std::string Window::glDescription() const {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return std::string(renderer != nullptr ? renderer : "?") + ", " + (version != nullptr ? version : "?");
+  return std::string(renderer != nullptr ? renderer : "?") + ", " +
+         (version != nullptr ? version : "?");
 }
 
 glm::vec2 Window::toPixels(float x, float y) const {
@@ -213,16 +263,22 @@ void Window::handle(const SDL_Event& event, Input* input) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
-      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11) setFullscreen(!fullscreen());
-      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12) screenshotRequested_ = true;
+      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
+        setFullscreen(!fullscreen());
+      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12)
+        screenshotRequested_ = true;
       Key key{};
-      if (input != nullptr && event.key.repeat == 0 && keyOf(event.key.keysym.scancode, key)) input->setKey(key, down);
+      if (input != nullptr && event.key.repeat == 0 && keyOf(event.key.keysym.scancode, key))
+        input->setKey(key, down);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (input == nullptr || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
-      const glm::vec2 at = toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      if (input == nullptr || event.button.which == SDL_TOUCH_MOUSEID ||
+          event.button.button != SDL_BUTTON_LEFT)
+        return;
+      const glm::vec2 at =
+          toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         input->beginTouch(Input::kMouseTouchId, at);
         mouseDown_ = true;
@@ -234,8 +290,8 @@ void Window::handle(const SDL_Event& event, Input* input) {
     }
     case SDL_MOUSEMOTION:
       if (input != nullptr && mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-        input->moveTouch(Input::kMouseTouchId,
-                         toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        input->moveTouch(Input::kMouseTouchId, toPixels(static_cast<float>(event.motion.x),
+                                                        static_cast<float>(event.motion.y)));
       }
       return;
     case SDL_FINGERDOWN:

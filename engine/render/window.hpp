@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/input/input_device.hpp"
 #include "engine/render/render_surface.hpp"
@@ -79,6 +78,8 @@ class Window final : public RenderSurface, public InputDevice {
   /// Handles window events when no input system listens; device events are dropped.
   void pumpEvents();
   void swap();
+  /// Waits until everything sent to the GL so far has been drawn (benchmarks time whole frames).
+  void finishDrawing();
   /// Makes this window's context the current one again (after another context was used).
   void makeCurrent();
 

@@ -1,15 +1,14 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.hpp"
 #include "engine/render/camera_view.hpp"
@@ -37,7 +36,8 @@ using namespace engine;
 constexpr float kEps = 1e-3f;
 
 // Geometry wound as the asset tools wind it: counter-clockwise about the outward normal.
-MeshData quadFacing(glm::vec3 normal, glm::vec3 u, glm::vec3 v, float half, const std::string& name = "quad") {
+MeshData quadFacing(glm::vec3 normal, glm::vec3 u, glm::vec3 v, float half,
+                    const std::string& name = "quad") {
   MeshData d;
   d.name = name;
   const glm::vec3 du = u * half;
@@ -50,7 +50,9 @@ MeshData quadFacing(glm::vec3 normal, glm::vec3 u, glm::vec3 v, float half, cons
 }
 
 // A wall square to a camera that looks along +z: it faces the camera (outward normal -z).
-MeshData wallTowardsCamera(float half) { return quadFacing({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, half, "wall"); }
+MeshData wallTowardsCamera(float half) {
+  return quadFacing({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, half, "wall");
+}
 
 MeshData box(glm::vec3 half, const std::string& name = "box") {
   MeshData d;
@@ -118,8 +120,14 @@ TEST(CameraView, ProjectsIntoTheCamerasOwnFrame) {
   const Case cases[] = {
       {"straight ahead lands in the middle", {0, 0, 0}, {0, 0, 10}, {100, 50, 10}},
       {"up the camera's y is up the screen", {0, 0, 0}, {0, edge, 10}, {100, 0, 10}},
-      {"the top edge follows the vertical field of view", {0, 0, 0}, {0, -edge, 10}, {100, 100, 10}},
-      {"the camera's +x is screen-right, widened by the aspect", {0, 0, 0}, {2 * edge, 0, 10}, {200, 50, 10}},
+      {"the top edge follows the vertical field of view",
+       {0, 0, 0},
+       {0, -edge, 10},
+       {100, 100, 10}},
+      {"the camera's +x is screen-right, widened by the aspect",
+       {0, 0, 0},
+       {2 * edge, 0, 10},
+       {200, 50, 10}},
       {"turned right by 90 degrees it looks along +x", {0, 90, 0}, {10, 0, 0}, {100, 50, 10}},
       {"and its right is then -z", {0, 90, 0}, {10, 0, -2 * edge}, {200, 50, 10}},
       {"pitched down 90 degrees it looks at the ground", {90, 0, 0}, {0, -10, 0}, {100, 50, 10}},
@@ -153,8 +161,8 @@ TEST(SkinPose, JointsFollowTheirBoneObjectsByNameBelowTheRoot) {
   World world;
   // Joint "Arm" was bound standing 1 unit up the model.
   const glm::mat4 armBind = glm::translate(glm::mat4(1.0f), {0, 1, 0});
-  Skeleton skeleton("rig", {"Hips", "Arm", "Tail"}, {glm::mat4(1.0f), glm::inverse(armBind), glm::mat4(1.0f)},
-                    {-1, 0, 0});
+  Skeleton skeleton("rig", {"Hips", "Arm", "Tail"},
+                    {glm::mat4(1.0f), glm::inverse(armBind), glm::mat4(1.0f)}, {-1, 0, 0});
   GameObject& player = world.createObject("player");
   player.transform().setPosition({10, 0, 0});
   GameObject& hips = world.createObject("Hips", &player);
@@ -171,8 +179,11 @@ TEST(SkinPose, JointsFollowTheirBoneObjectsByNameBelowTheRoot) {
   pose.compute(skeleton, player.transform(), fallback, joints);
   ASSERT_EQ(joints.size(), 3u);
   const glm::vec3 bindVertex(0, 1.5f, 0);  // half a unit up the arm
-  EXPECT_NEAR(glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(10, 1.5f, 0)), 0.0f, kEps);
-  EXPECT_NEAR(glm::distance(glm::vec3(joints[2] * glm::vec4(0, 0, 0, 1)), glm::vec3(10, 0, 0)), 0.0f, kEps)
+  EXPECT_NEAR(
+      glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(10, 1.5f, 0)), 0.0f,
+      kEps);
+  EXPECT_NEAR(glm::distance(glm::vec3(joints[2] * glm::vec4(0, 0, 0, 1)), glm::vec3(10, 0, 0)),
+              0.0f, kEps)
       << "a joint without a bone keeps the bind pose at the renderer";
 
   arm.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
@@ -180,12 +191,15 @@ TEST(SkinPose, JointsFollowTheirBoneObjectsByNameBelowTheRoot) {
   joints.clear();
   pose.compute(skeleton, player.transform(), fallback, joints);
   // The arm turned 90° about z: its "up" now points to -x, and the hips carried it 2 forward.
-  EXPECT_NEAR(glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(9.5f, 1, 2)), 0.0f, kEps);
+  EXPECT_NEAR(glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(9.5f, 1, 2)),
+              0.0f, kEps);
 
   world.destroy(arm);  // bones may go; nothing stale is kept
   joints.clear();
   pose.compute(skeleton, player.transform(), fallback, joints);
-  EXPECT_NEAR(glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(10, 1.5f, 0)), 0.0f, kEps);
+  EXPECT_NEAR(
+      glm::distance(glm::vec3(joints[1] * glm::vec4(bindVertex, 1)), glm::vec3(10, 1.5f, 0)), 0.0f,
+      kEps);
 }
 
 class DrawListTest : public ::testing::Test {
@@ -239,10 +253,12 @@ TEST_F(DrawListTest, SkipsWhatCannotBeSeen) {
   addDrawn(world, "renderer off", &cube, &local, {0, 0, 10}).renderer->setEnabled(false);
   addDrawn(world, "no mesh", nullptr, &local, {0, 0, 10});
   addDrawn(world, "fully clear", &cube, &local, {0, 0, 10}).renderer->tint = {1, 1, 1, 0};
-  GameObject& flat = addDrawn(world, "squashed flat", &cube, &local, {0, 0, 10}).renderer->gameObject();
+  GameObject& flat =
+      addDrawn(world, "squashed flat", &cube, &local, {0, 0, 10}).renderer->gameObject();
   flat.transform().setLocalScale({1, 0, 1});
   // Half in view: its bounds reach into the frustum.
-  addDrawn(world, "at the edge", &cube, &local, {10 * std::tan(glm::radians(25.0f)) * 4 / 3 + 0.4f, 0, 10});
+  addDrawn(world, "at the edge", &cube, &local,
+           {10 * std::tan(glm::radians(25.0f)) * 4 / 3 + 0.4f, 0, 10});
 
   DrawList list;
   list.build(world, camera);
@@ -281,10 +297,15 @@ TEST_F(DrawListTest, MirroredObjectsAndSkinnedMeshesGetCallsOfTheirOwn) {
   Mesh footballer(skinnedData, &skeleton);
 
   addDrawn(world, "a", &cube, &local, {0, 0, 10});
-  addDrawn(world, "mirrored", &cube, &local, {1, 0, 10}).renderer->gameObject().transform().setLocalScale({-1, 1, 1});
+  addDrawn(world, "mirrored", &cube, &local, {1, 0, 10})
+      .renderer->gameObject()
+      .transform()
+      .setLocalScale({-1, 1, 1});
   for (int i = 0; i < 2; ++i) {
     Drawn p = addDrawn(world, "player", &footballer, &local, {float(i), 0, 10});
-    world.createObject("Hips", &p.renderer->gameObject()).transform().setLocalPosition({0, 0.9f, 0});
+    world.createObject("Hips", &p.renderer->gameObject())
+        .transform()
+        .setLocalPosition({0, 0.9f, 0});
   }
   addDrawn(world, "b", &cube, &local, {-1, 0, 10});
 
@@ -339,12 +360,9 @@ TEST(FrameTimeSummary, MedianAndNearestRankPercentile) {
   std::vector<double> withSpike(199, 5.0);
   withSpike.push_back(40.0);
   const Case cases[] = {
-      {{}, 0, 0},
-      {{7}, 7, 7},
-      {{3, 1, 2}, 2, 3},
-      {{4, 1, 3, 2}, 2.5, 4},
-      {hundred, 50.5, 99},
-      {withSpike, 5, 5},  // one slow frame in two hundred stays above the 99th percentile
+      {{}, 0, 0},          {{7}, 7, 7},       {{3, 1, 2}, 2, 3}, {{4, 1, 3, 2}, 2.5, 4},
+      {hundred, 50.5, 99}, {withSpike, 5, 5},  // one slow frame in two hundred stays above the 99th
+                                               // percentile
   };
   for (const Case& c : cases) {
     const FrameTimeSummary s = FrameTimeSummary::of(c.ms);
@@ -380,7 +398,8 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-std::unique_ptr<Window> offscreenWindow(GlProfile profile, std::string& why, int w = 160, int h = 120) {
+std::unique_ptr<Window> offscreenWindow(GlProfile profile, std::string& why, int w = 160,
+                                        int h = 120) {
   const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   WindowSettings settings;
   settings.width = w;
@@ -414,7 +433,8 @@ TEST(Shaders, EveryProgramBuildsInBothDialects) {
   for (GlProfile profile : {GlProfile::Core33, GlProfile::Es30}) {
     std::string why;
     auto window = offscreenWindow(profile, why);
-    const ShaderDialect dialect = profile == GlProfile::Core33 ? ShaderDialect::Desktop330 : ShaderDialect::Es300;
+    const ShaderDialect dialect =
+        profile == GlProfile::Core33 ? ShaderDialect::Desktop330 : ShaderDialect::Es300;
     if (!window) {
       missing += std::string(dialectName(dialect)) + ": " + why + "; ";
       continue;
@@ -450,9 +470,7 @@ TEST(Shaders, ABrokenShaderNamesItselfTheStageAndTheDialect) {
 // flat (ambient 1, no sun) so that a surface shows exactly its texture times its colour.
 class RenderPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    window_ = offscreenWindow(GlProfile::Core33, why_).release();
-  }
+  static void SetUpTestSuite() { window_ = offscreenWindow(GlProfile::Core33, why_).release(); }
   static void TearDownTestSuite() {
     delete window_;
     window_ = nullptr;
@@ -535,7 +553,8 @@ TEST_F(RenderPixels, OnlyTheFrontsOfSolidSurfacesAreDrawn) {
   Mesh away(quadFacing({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, "away"));
   addDrawn(world, "facing the camera", &towards, &m, {-2, 0, 10});
   addDrawn(world, "facing away", &away, &m, {2, 0, 10});
-  GameObject& mirrored = addDrawn(world, "mirrored, facing the camera", &towards, &m, {0, 2, 10}).renderer->gameObject();
+  GameObject& mirrored = addDrawn(world, "mirrored, facing the camera", &towards, &m, {0, 2, 10})
+                             .renderer->gameObject();
   mirrored.transform().setLocalScale({-1, 1, 1});
   const Screenshot s = frame();
   auto at = [&](glm::vec3 p) {
@@ -592,7 +611,8 @@ TEST_F(RenderPixels, TheSunLightsSurfacesThatFaceIt) {
   Mesh towards(wallTowardsCamera(1));
   Mesh edgeOn(quadFacing({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, "edge on"));
   addDrawn(world, "lit", &towards, &m, {-2, 0, 10});
-  GameObject& side = addDrawn(world, "lit from the side", &edgeOn, &m, {2, 0, 10}).renderer->gameObject();
+  GameObject& side =
+      addDrawn(world, "lit from the side", &edgeOn, &m, {2, 0, 10}).renderer->gameObject();
   side.transform().setLocalEulerAngles({0, 60, 0});  // turned until it faces 30° off the sun
   const Screenshot s = frame();
   auto at = [&](glm::vec3 p) {
@@ -605,8 +625,8 @@ TEST_F(RenderPixels, TheSunLightsSurfacesThatFaceIt) {
 
 TEST_F(RenderPixels, SkinnedMeshesStandWhereTheirBonesAre) {
   addCamera(world, {0, 0, 0});
-  Skeleton skeleton("rig", {"Hips", "Head"}, {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), {0, -1, 0})},
-                    {-1, 0});
+  Skeleton skeleton("rig", {"Hips", "Head"},
+                    {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), {0, -1, 0})}, {-1, 0});
   // Two small squares: the lower bound to the hips, the upper (bound 1 unit up) to the head.
   MeshData d = wallTowardsCamera(0.3f);
   MeshData upper = wallTowardsCamera(0.3f);
@@ -721,7 +741,8 @@ TEST_F(RenderPixels, ScreenshotsRoundTripThroughPngAndBadPathsSayWhichFile) {
   Material m("m", tex.get());
   addDrawn(world, "wall", &wall, &m, {0, 0, 10});
   const Screenshot s = frame();
-  const auto dir = std::filesystem::temp_directory_path() / ("nutmeg_shot_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("nutmeg_shot_" + std::to_string(::getpid()));
   const auto file = dir / "nested" / "frame.png";
   s.writePng(file);
   const Screenshot back = Screenshot::readPng(file);
