@@ -94,27 +94,32 @@ const DrawList::Bounds& DrawList::boundsOf(const Mesh& mesh) {
   }
   b.centre = (lo + hi) * 0.5f;
   b.radius = 0.0f;
-  b.horizontalRadius = 0.0f;
   for (const glm::vec3& p : v) {
     const glm::vec3 d = p - b.centre;
     b.radius = std::max(b.radius, glm::dot(d, d));
-    b.horizontalRadius = std::max(b.horizontalRadius, d.x * d.x + d.z * d.z);
   }
   // A point-sized mesh still gets a radius, so the cache entry counts as filled.
   b.radius = std::max(std::sqrt(b.radius), 1e-4f);
-  b.horizontalRadius = std::sqrt(b.horizontalRadius);
   return b;
 }
 
-void DrawList::build(const World& world, const CameraView& camera,
-                     const BlobShadowSettings& blobs) {
+void DrawList::build(const World& world, const CameraView& camera, const ShadowSettings& shadows) {
   batches_.clear();
   instances_.clear();
   joints_.clear();
   opaque_.clear();
+  shadows_.clear();
   transparent_.clear();
   culled_ = 0;
+  groundHeight_ = shadows.groundHeight;
   const Planes planes = frustumPlanes(camera.viewProjection);
+  const float sunLength = glm::length(shadows.sunDirection);
+  const glm::vec3 sun =
+      sunLength > 0.0f ? shadows.sunDirection / sunLength : glm::vec3(0.0f, -1.0f, 0.0f);
+  // A sun near the horizon would stretch shadows across the whole pitch; below it, none fall.
+  const bool shadowsFall = shadows.enabled && sun.y < -0.1f;
+  // How far a shadow reaches sideways per unit of height above the ground.
+  const float reach = shadowsFall ? std::sqrt(sun.x * sun.x + sun.z * sun.z) / -sun.y : 0.0f;
 
   for (MeshRenderer* renderer : world.findObjectsOfType<MeshRenderer>()) {
     if (!renderer->isActiveAndEnabled()) continue;
@@ -131,28 +136,10 @@ void DrawList::build(const World& world, const CameraView& camera,
     const glm::mat4 model = renderer->transform().localToWorldMatrix();
     const Bounds& bounds = boundsOf(*mesh);
 
-    // The blob is judged on its own: a caster out of sight (above the camera) may still shade
-    // the ground in view.
-    if (renderer->castShadow && blobs.quad != nullptr) {
-      const glm::vec3 at = renderer->transform().position();
-      const glm::vec3 scale = renderer->transform().lossyScale();
-      const float diameter =
-          std::max(bounds.horizontalRadius * std::max(std::abs(scale.x), std::abs(scale.z)) *
-                       blobs.sizePerRadius,
-                   1e-3f);
-      const glm::vec3 ground(at.x, blobs.groundHeight, at.z);
-      Item blob{
-          blobs.quad, blobs.texture, DrawPass::Transparent, false, -1, 0, camera.depthOf(ground),
-          0,          InstanceData{}};
-      blob.instance.model =
-          glm::scale(glm::translate(glm::mat4(1.0f), ground), glm::vec3(diameter, 1.0f, diameter));
-      blob.instance.normal = glm::mat3(1.0f);
-      blob.instance.colour = blobs.colour;
-      if (!outside(planes, ground, diameter * 0.71f)) transparent_.push_back(blob);
-    }
     Item item{mesh, texture, pass, false, -1, 0, 0.0f, 0, InstanceData{}};
     item.instance.colour = colour;
     const Skeleton* skeleton = mesh->skeleton();
+    const bool casts = renderer->castShadow && shadowsFall;
     if (skeleton != nullptr && !mesh->joints().empty() && !skeleton->jointNames().empty()) {
       const Transform& root =
           renderer->rootBone != nullptr ? *renderer->rootBone : renderer->transform();
@@ -160,27 +147,62 @@ void DrawList::build(const World& world, const CameraView& camera,
       item.jointCount = static_cast<uint32_t>(skeleton->jointNames().size());
       skinPose_.compute(*skeleton, root, model, joints_);
       item.depth = camera.depthOf(root.position());
-    } else {
-      const glm::mat3 linear(model);
-      const float det = glm::determinant(linear);
-      if (std::abs(det) < 1e-12f) continue;
-      const glm::vec3 centre = glm::vec3(model * glm::vec4(bounds.centre, 1.0f));
-      if (outside(planes, centre, bounds.radius * largestScale(model))) {
-        ++culled_;
-        continue;
+      (pass == DrawPass::Opaque ? opaque_ : transparent_).push_back(item);
+      if (casts) {
+        Item shadow = item;
+        shadow.pass = DrawPass::Shadow;
+        shadow.texture = nullptr;
+        shadows_.push_back(shadow);
       }
-      item.mirrored = det < 0.0f;
-      item.instance.model = model;
-      item.instance.normal = glm::inverseTranspose(linear);
-      item.depth = camera.depthOf(centre);
+      continue;
+    }
+
+    const glm::mat3 linear(model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) continue;
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(bounds.centre, 1.0f));
+    const float radius = bounds.radius * largestScale(model);
+    item.mirrored = det < 0.0f;
+    item.instance.model = model;
+    item.instance.normal = glm::inverseTranspose(linear);
+    item.depth = camera.depthOf(centre);
+    if (casts && centre.y + radius > shadows.groundHeight) {
+      // The shadow lies where the sunlight through the centre meets the ground, stretched by
+      // the height it falls from.
+      const float height = std::max(centre.y - shadows.groundHeight, 0.0f);
+      const glm::vec3 onGround = centre + sun * (height / -sun.y);
+      if (outside(planes, onGround, radius * (1.0f + reach))) {
+        ++culled_;
+      } else {
+        Item shadow = item;
+        shadow.pass = DrawPass::Shadow;
+        shadow.texture = nullptr;
+        shadow.mirrored = false;
+        shadows_.push_back(shadow);
+      }
+    }
+    if (outside(planes, centre, radius)) {
+      ++culled_;
+      continue;
     }
     (pass == DrawPass::Opaque ? opaque_ : transparent_).push_back(item);
   }
 
-  // Opaque calls go in the order their mesh and texture first appear in the scene, so a frame's
-  // picture does not hang on where things happen to sit in memory.
+  groupByFirstSight(opaque_);
+  groupByFirstSight(shadows_);
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  emit(opaque_);
+  emit(shadows_);
+  emit(transparent_);
+}
+
+void DrawList::groupByFirstSight(std::vector<Item>& items) {
+  // Calls go in the order their mesh and texture first appear in the scene, so a frame's
+  // picture does not hang on where things happen to sit in memory. Skinned meshes, one call
+  // each, go last.
   groupOrder_.clear();
-  for (Item& item : opaque_) {
+  for (Item& item : items) {
     if (item.firstJoint >= 0) {
       item.group = std::numeric_limits<uint32_t>::max();
       continue;
@@ -190,12 +212,8 @@ void DrawList::build(const World& world, const CameraView& camera,
     if (it == groupOrder_.end()) it = groupOrder_.insert(groupOrder_.end(), key);
     item.group = static_cast<uint32_t>(it - groupOrder_.begin());
   }
-  std::stable_sort(opaque_.begin(), opaque_.end(),
+  std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.group < b.group; });
-  std::stable_sort(transparent_.begin(), transparent_.end(),
-                   [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  emit(opaque_);
-  emit(transparent_);
 }
 
 void DrawList::emit(std::vector<Item>& items) {

@@ -23,7 +23,8 @@ struct InstanceData {
   glm::vec4 colour{1.0f};
 };
 
-enum class DrawPass { Opaque, Transparent };
+/// Opaque meshes, then the sun's shadows flattened onto the ground, then translucent meshes.
+enum class DrawPass { Opaque, Shadow, Transparent };
 
 /// One draw call: `instanceCount` instances of one mesh with one texture, or one skinned mesh
 /// with its joint matrices.
@@ -41,33 +42,35 @@ struct DrawBatch {
   uint32_t jointCount = 0;
 };
 
-/// Where the soft blob under a renderer that casts a shadow is drawn.
-struct BlobShadowSettings {
-  /// the quad drawn (lying in the x/z plane, one unit across); null draws no blobs
-  Mesh* quad = nullptr;
-  Texture* texture = nullptr;
-  /// world height of the ground the blobs lie on, scene units
+/// How the sun's shadows of renderers that cast one fall: flattened along the sunlight onto a
+/// level ground.
+struct ShadowSettings {
+  /// direction the sunlight travels; shadows need it to come down (negative y)
+  glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+  /// world height of the ground, scene units
   float groundHeight = 0.0f;
-  /// blob diameter per scene unit of the caster's horizontal radius
-  float sizePerRadius = 1.6f;
-  glm::vec4 colour{0.0f, 0.0f, 0.0f, 0.5f};
+  bool enabled = true;
 };
 
 /// The frame's draw calls, gathered from the world's mesh renderers and put in drawing order.
 ///
 /// Opaque meshes come first, grouped so that every mesh with the same texture is one instanced
 /// call; translucent ones (a colour with alpha below 1, or a texture with see-through pixels:
-/// the shadows, the marker, the nets) follow from far to near, adjacent equal ones merged. Rigid
-/// meshes wholly outside the view are left out. Skinned meshes are one call each with their joint
-/// matrices. Built by the renderer every frame; plain data, so it is tested without a GPU.
+/// the blob shadows, the marker, the nets) follow from far to near, adjacent equal ones merged.
+/// In between come the sun shadows of renderers with `castShadow`: the same meshes again, to be
+/// flattened onto the ground. Rigid meshes wholly outside the view are left out (their shadow is
+/// judged on its own). Skinned meshes are one call each with their joint matrices, which their
+/// shadow shares. Built by the renderer every frame; plain data, so it is tested without a GPU.
 class DrawList {
  public:
-  void build(const World& world, const CameraView& camera, const BlobShadowSettings& blobs = {});
+  void build(const World& world, const CameraView& camera, const ShadowSettings& shadows = {});
 
   const std::vector<DrawBatch>& batches() const { return batches_; }
   const std::vector<InstanceData>& instances() const { return instances_; }
   const std::vector<glm::mat4>& joints() const { return joints_; }
-  /// renderers skipped because they lie outside the view
+  /// where this frame's shadows fall, world height
+  float groundHeight() const { return groundHeight_; }
+  /// renderers (and shadows) skipped because they lie outside the view
   size_t culled() const { return culled_; }
 
   /// True when any texel is not fully opaque; remembered per texture (textures do not change).
@@ -81,8 +84,6 @@ class DrawList {
     size_t vertices = 0;
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
-    /// largest distance from the centre in the x/z plane
-    float horizontalRadius = 0.0f;
   };
   struct Item {
     Mesh* mesh;
@@ -103,15 +104,18 @@ class DrawList {
   };
 
   const Bounds& boundsOf(const Mesh& mesh);
+  void groupByFirstSight(std::vector<Item>& items);
   void emit(std::vector<Item>& items);
 
   std::vector<DrawBatch> batches_;
   std::vector<InstanceData> instances_;
   std::vector<glm::mat4> joints_;
   std::vector<Item> opaque_;
+  std::vector<Item> shadows_;
   std::vector<Item> transparent_;
   std::vector<GroupKey> groupOrder_;
   size_t culled_ = 0;
+  float groundHeight_ = 0.0f;
   SkinPose skinPose_;
   std::unordered_map<const Mesh*, Bounds> bounds_;
   std::unordered_map<const Texture*, bool> translucent_;

@@ -11,10 +11,10 @@
 #include "engine/render/gl_program.hpp"
 #include "engine/render/gpu_mesh_cache.hpp"
 #include "engine/render/gpu_texture_cache.hpp"
+#include "engine/render/ground_plane.hpp"
 #include "engine/render/render_surface.hpp"
 #include "engine/render/shader_library.hpp"
 #include "engine/resources/mesh.hpp"
-#include "engine/resources/texture.hpp"
 
 namespace engine {
 
@@ -32,8 +32,11 @@ Renderer::Renderer(World& world, RenderSurface& surface)
   uToSun_ = glGetUniformLocation(p, "uToSun");
   uSunColour_ = glGetUniformLocation(p, "uSunColour");
   uAmbient_ = glGetUniformLocation(p, "uAmbient");
+  uFlatten_ = glGetUniformLocation(p, "uFlatten");
+  uSunDirection_ = glGetUniformLocation(p, "uSunDirection");
+  uGroundHeight_ = glGetUniformLocation(p, "uGroundHeight");
+  uShadowColour_ = glGetUniformLocation(p, "uShadowColour");
   glGenBuffers(1, &instanceBuffer_);
-  makeBlobAssets();
 }
 
 Renderer::~Renderer() {
@@ -47,30 +50,10 @@ Renderer& Renderer::install(World& world, RenderSurface& surface) {
 
 Renderer* Renderer::of(const World& world) { return world.system<Renderer>(); }
 
-void Renderer::makeBlobAssets() {
-  MeshData quad;
-  quad.name = "blob shadow";
-  quad.positions = {
-      {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}};
-  quad.normals.assign(4, glm::vec3(0.0f, 1.0f, 0.0f));
-  quad.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-  quad.indices = {0, 3, 2, 0, 2, 1};
-  blobQuad_ = std::make_unique<Mesh>(std::move(quad));
-
-  // White, with an opacity that fades smoothly from the centre to nothing at the rim.
-  constexpr int kSize = 64;
-  std::vector<unsigned char> px(static_cast<size_t>(kSize * kSize * 4), 255);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
-      const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
-      const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
-      const float a = 1.0f - r * r * (3.0f - 2.0f * r);
-      px[static_cast<size_t>((y * kSize + x) * 4 + 3)] =
-          static_cast<unsigned char>(std::lround(a * 255.0f));
-    }
-  }
-  blobTexture_ = std::make_unique<Texture>("blob shadow", kSize, kSize, std::move(px));
+float Renderer::groundHeight() const {
+  const GroundPlane* ground = world_->findObjectOfType<GroundPlane>();
+  return ground != nullptr && ground->isActiveAndEnabled() ? ground->transform().position().y
+                                                           : settings.groundHeight;
 }
 
 void Renderer::sceneUnloaded() {
@@ -104,19 +87,20 @@ void Renderer::draw() {
   viewport_ = size;
   glViewport(0, 0, size.x, size.y);
   glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
   glClearColor(settings.clearColour.x, settings.clearColour.y, settings.clearColour.z,
                settings.clearColour.w);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   updateView(size);
   if (!hasCamera_) return;
 
-  BlobShadowSettings blobs;
-  blobs.quad = blobQuad_.get();
-  blobs.texture = blobTexture_.get();
-  blobs.groundHeight = settings.groundHeight;
-  blobs.colour = glm::vec4(0.0f, 0.0f, 0.0f, std::clamp(settings.blobOpacity, 0.0f, 1.0f));
-  list_.build(*world_, view_, blobs);
+  ShadowSettings shadows;
+  shadows.enabled = settings.sunShadows && settings.shadowOpacity > 0.0f;
+  shadows.sunDirection = settings.sunDirection;
+  shadows.groundHeight = groundHeight();
+  list_.build(*world_, view_, shadows);
   stats_.culled = list_.culled();
   if (!list_.batches().empty()) drawBatches();
 
@@ -124,6 +108,35 @@ void Renderer::draw() {
   if (error != GL_NO_ERROR && glErrorsReported_ < 3) {
     ++glErrorsReported_;
     spdlog::warn("renderer: the GL reported error 0x{:04x} while drawing a frame", error);
+  }
+}
+
+void Renderer::enterPass(DrawPass pass) {
+  glUniform1i(uFlatten_, pass == DrawPass::Shadow ? 1 : 0);
+  if (pass == DrawPass::Opaque) {
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return;
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  // Flattened shadows, blob shadows, the marker and nets are thin sheets seen from either side,
+  // lying on (or near) the pitch: they are pulled forward a little so they do not flicker into
+  // it.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  if (pass == DrawPass::Shadow) {
+    // Each ground pixel darkens once, however many shadows (or layers of one) cover it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  } else {
+    glDisable(GL_STENCIL_TEST);
   }
 }
 
@@ -146,30 +159,25 @@ void Renderer::drawBatches() {
   glActiveTexture(GL_TEXTURE0);
   GpuMeshCache::setMissingAttributes();
 
+  const glm::vec3 sunDirection = -toSun;
+  glUniform1i(uFlatten_, 0);
+  glUniform3fv(uSunDirection_, 1, glm::value_ptr(sunDirection));
+  glUniform1f(uGroundHeight_, list_.groundHeight());
+  const glm::vec4 shadowColour(0.0f, 0.0f, 0.0f, std::clamp(settings.shadowOpacity, 0.0f, 1.0f));
+  glUniform4fv(uShadowColour_, 1, glm::value_ptr(shadowColour));
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glCullFace(GL_BACK);
-  bool opaqueState = false;
-  bool transparentState = false;
+  bool started = false;
+  DrawPass current = DrawPass::Opaque;
   int jointCount = 0;
   const auto& joints = list_.joints();
   for (const DrawBatch& batch : list_.batches()) {
-    if (batch.pass == DrawPass::Opaque && !opaqueState) {
-      opaqueState = true;
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-      glEnable(GL_CULL_FACE);
-      glDisable(GL_POLYGON_OFFSET_FILL);
-    } else if (batch.pass == DrawPass::Transparent && !transparentState) {
-      transparentState = true;
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      // Shadows, the marker and nets are thin sheets seen from either side; decals lying on
-      // the pitch are pulled forward a little so they do not flicker into it.
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(-1.0f, -2.0f);
+    if (!started || batch.pass != current) {
+      started = true;
+      current = batch.pass;
+      enterPass(current);
     }
     // The view turns z round, which turns every triangle's winding round on screen: the
     // models' counter-clockwise fronts arrive clockwise, unless the model mirrors them back.
@@ -203,6 +211,7 @@ void Renderer::drawBatches() {
 
   // Leave the context as the overlay expects to find it.
   glBindVertexArray(0);
+  glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_DEPTH_TEST);

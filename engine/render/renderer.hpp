@@ -13,9 +13,7 @@ namespace engine {
 class GlProgram;
 class GpuMeshCache;
 class GpuTextureCache;
-class Mesh;
 class RenderSurface;
-class Texture;
 
 /// The look of the 3D picture. Written by the application's set-up (or tests) at any time.
 struct RenderSettings {
@@ -28,18 +26,22 @@ struct RenderSettings {
   glm::vec3 ambient{0.5f, 0.52f, 0.56f};
   /// linear RGBA behind everything
   glm::vec4 clearColour{0.47f, 0.65f, 0.86f, 1.0f};
-  /// world height of the ground under objects whose renderer casts a blob shadow, scene units
-  float groundHeight = 0.02f;
-  /// opacity of those blobs at their centre, 0..1
-  float blobOpacity = 0.45f;
+  /// renderers with castShadow throw the sun's shadow onto the ground
+  bool sunShadows = true;
+  /// how dark those shadows are, 0..1
+  float shadowOpacity = 0.35f;
+  /// world height the shadows fall on when the scene has no GroundPlane, scene units
+  float groundHeight = 0.0f;
   /// the object whose transform is the view
   std::string cameraTag = "MainCamera";
 };
 
 /// Draws the world's mesh renderers, seen from the object tagged "MainCamera", into a render
 /// surface: lit by one sun and an ambient term, textured, skinned meshes posed by their bone
-/// objects, translucent ones blended after the opaque ones. A frame without a camera shows only
-/// the clear colour (the menus draw on it with the overlay).
+/// objects, translucent ones blended after the opaque ones. Renderers that cast a shadow throw
+/// the sun's shadow on the ground (a GroundPlane's height): their meshes flattened along the
+/// sunlight and darkened once, however many overlap. A frame without a camera shows only the
+/// clear colour (the menus draw on it with the overlay).
 ///
 /// An engine system: the world calls draw() after the after-frame callbacks; the overlay then
 /// draws on top with the same context, reading cameraView() to place things over world points.
@@ -80,15 +82,14 @@ class Renderer : public EngineSystem {
  private:
   void updateView(glm::ivec2 size);
   void drawBatches();
-  void makeBlobAssets();
+  void enterPass(DrawPass pass);
+  float groundHeight() const;
 
   World* world_;
   RenderSurface* surface_;
   std::unique_ptr<GlProgram> program_;
   std::unique_ptr<GpuMeshCache> meshes_;
   std::unique_ptr<GpuTextureCache> textures_;
-  std::unique_ptr<Mesh> blobQuad_;
-  std::unique_ptr<Texture> blobTexture_;
   unsigned instanceBuffer_ = 0;
   DrawList list_;
   mutable CameraView view_;
@@ -103,6 +104,10 @@ class Renderer : public EngineSystem {
   int uToSun_ = -1;
   int uSunColour_ = -1;
   int uAmbient_ = -1;
+  int uFlatten_ = -1;
+  int uSunDirection_ = -1;
+  int uGroundHeight_ = -1;
+  int uShadowColour_ = -1;
   int glErrorsReported_ = 0;
   bool jointLimitReported_ = false;
 };

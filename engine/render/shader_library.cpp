@@ -8,7 +8,8 @@ namespace {
 
 // Lit, textured meshes: rigid ones instanced (model matrix, normal matrix and colour per
 // instance), skinned ones posed by up to kMaxJoints joint matrices that already include the
-// object's place in the world.
+// object's place in the world. With uFlatten the same meshes become their sun shadow on the
+// ground, in one flat colour.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,6 +22,9 @@ layout(location = 12) in vec4 aColour;
 
 uniform mat4 uViewProjection;
 uniform int uJointCount;
+uniform int uFlatten;
+uniform vec3 uSunDirection;
+uniform float uGroundHeight;
 uniform mat4 uJoints[MAX_JOINTS];
 
 out vec3 vNormal;
@@ -44,6 +48,12 @@ void main() {
     world = aModel * vec4(aPosition, 1.0);
     normal = aNormalMatrix * aNormal;
   }
+  if (uFlatten != 0) {
+    // Slide the point down the sunlight onto the ground; points under it stay where they are.
+    float above = max(world.y - uGroundHeight, 0.0);
+    world.xyz += uSunDirection * (above / -uSunDirection.y);
+    world.y = uGroundHeight;
+  }
   vNormal = normal;
   vUv = aUv;
   vColour = aColour;
@@ -60,10 +70,16 @@ uniform sampler2D uTexture;
 uniform vec3 uToSun;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
+uniform int uFlatten;
+uniform vec4 uShadowColour;
 
 layout(location = 0) out vec4 fragColour;
 
 void main() {
+  if (uFlatten != 0) {
+    fragColour = uShadowColour;
+    return;
+  }
   vec4 base = texture(uTexture, vUv) * vColour;
   float len = length(vNormal);
   vec3 n = len > 0.00001 ? vNormal / len : vec3(0.0, 1.0, 0.0);

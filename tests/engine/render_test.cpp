@@ -17,6 +17,7 @@
 #include "engine/render/gl_program.hpp"
 #include "engine/render/gpu_mesh_cache.hpp"
 #include "engine/render/gpu_texture_cache.hpp"
+#include "engine/render/ground_plane.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/renderer.hpp"
@@ -326,27 +327,49 @@ TEST_F(DrawListTest, MirroredObjectsAndSkinnedMeshesGetCallsOfTheirOwn) {
   }
 }
 
-TEST_F(DrawListTest, ShadowCastersGetABlobOnTheGroundUnderThem) {
-  Mesh blob(quadFacing({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0.5f, "blob"));
-  Drawn player = addDrawn(world, "player", &cube, &local, {3, 1.5f, 10});
-  player.renderer->castShadow = true;
-  player.renderer->gameObject().transform().setLocalScale({2, 2, 2});
-  addDrawn(world, "no shadow", &cube, &local, {0, 1, 10});
-  BlobShadowSettings settings;
-  settings.quad = &blob;
-  settings.texture = seeThrough.get();
-  settings.groundHeight = 0.05f;
+TEST_F(DrawListTest, ShadowCastersAreDrawnAgainBetweenTheOpaqueAndTheSeeThroughPasses) {
+  Skeleton skeleton("rig", {"Hips"}, {glm::mat4(1.0f)}, {-1});
+  MeshData skinnedData = box(glm::vec3(0.5f), "footballer");
+  skinnedData.joints.assign(skinnedData.positions.size(), glm::uvec4(0));
+  skinnedData.weights.assign(skinnedData.positions.size(), glm::vec4(1, 0, 0, 0));
+  Mesh footballer(skinnedData, &skeleton);
+
+  addDrawn(world, "crossbar", &cube, &local, {0, -1, 12}).renderer->castShadow = true;
+  // High above, out of the picture; its shadow on the ground below is in it.
+  addDrawn(world, "ball in the air", &ball, &local, {0, 20, 10}).renderer->castShadow = true;
+  addDrawn(world, "player", &footballer, &visit, {1, -2, 10}).renderer->castShadow = true;
+  addDrawn(world, "no shadow", &cube, &local, {2, 0, 10});
+  addDrawn(world, "faded", &ball, &visit, {-1, 0, 8}).renderer->tint = {1, 1, 1, 0.5f};
+  ShadowSettings sun;
+  sun.sunDirection = {0, -2, 0};
+  sun.groundHeight = -2.0f;
 
   DrawList list;
-  list.build(world, camera, settings);
-  ASSERT_EQ(list.batches().size(), 2u);
-  const DrawBatch& b = list.batches()[1];
-  EXPECT_EQ(b.mesh, &blob);
-  EXPECT_EQ(b.pass, DrawPass::Transparent);
-  const glm::mat4& m = list.instances()[b.firstInstance].model;
-  EXPECT_NEAR(glm::distance(glm::vec3(m[3]), glm::vec3(3, 0.05f, 10)), 0.0f, kEps);
-  // The cube reaches 0.5·√2 from its centre across the ground, twice that when scaled by 2.
-  EXPECT_NEAR(m[0].x, std::sqrt(2.0f) * settings.sizePerRadius, kEps);
+  list.build(world, camera, sun);
+  std::vector<DrawPass> passes;
+  for (const DrawBatch& b : list.batches()) passes.push_back(b.pass);
+  const std::vector<DrawPass> expected = {DrawPass::Opaque, DrawPass::Opaque,
+                                          DrawPass::Shadow, DrawPass::Shadow,
+                                          DrawPass::Shadow, DrawPass::Transparent};
+  ASSERT_EQ(passes, expected);
+  const auto& b = list.batches();
+  EXPECT_EQ(b[0].instanceCount, 2u) << "the crossbar and the plain cube";
+  EXPECT_EQ(b[2].mesh, &cube);
+  EXPECT_EQ(b[3].mesh, &ball);
+  EXPECT_EQ(b[2].texture, nullptr) << "shadows are one colour";
+  EXPECT_EQ(b[4].firstJoint, b[1].firstJoint) << "the player's shadow strikes his own pose";
+  EXPECT_EQ(list.culled(), 1u);
+  EXPECT_FLOAT_EQ(list.groundHeight(), -2.0f);
+
+  for (glm::vec3 low : {glm::vec3(0, 0, 1), glm::vec3(1, -0.05f, 0)}) {
+    sun.sunDirection = low;  // at or near the horizon no shadow falls
+    list.build(world, camera, sun);
+    EXPECT_EQ(list.batches().size(), 3u);
+  }
+  sun.sunDirection = {0, -1, 0};
+  sun.enabled = false;
+  list.build(world, camera, sun);
+  EXPECT_EQ(list.batches().size(), 3u);
 }
 
 TEST(FrameTimeSummary, MedianAndNearestRankPercentile) {
@@ -711,27 +734,37 @@ TEST_F(RenderPixels, ShadowsBlendOverThePitch) {
   EXPECT_EQ(s.pixel(2, 2), glm::u8vec4(0, 200, 0, 255));
 }
 
-TEST_F(RenderPixels, ShadowCastersGetASoftBlobOnTheGroundEvenWhenOutOfSight) {
-  addCamera(world, {0, 5, 0}, {90, 0, 0});
+TEST_F(RenderPixels, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
+  addCamera(world, {0, 10, 0}, {90, 0, 0});
   Mesh ground(quadFacing({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 20, "pitch"));
-  Mesh ball(box(glm::vec3(0.2f)));
+  Mesh block(box(glm::vec3(0.5f)));
   auto grass = solid({0, 200, 0, 255});
   auto white = solid({255, 255, 255, 255});
   Material pitch("pitch", grass.get());
-  Material leather("ball", white.get());
-  addDrawn(world, "pitch", &ground, &pitch, {0, 0, 0});
-  // Up above the camera, so the ball itself is out of the picture; its shadow is not.
-  Drawn caster = addDrawn(world, "ball", &ball, &leather, {1, 8, 0});
-  caster.renderer->castShadow = true;
-  renderer_->settings.groundHeight = 0.0f;
-  renderer_->settings.blobOpacity = 0.5f;
-  const Screenshot s = frame();
-  const glm::vec3 under = renderer_->cameraView().worldToScreen({1, 0, 0});
-  const glm::vec3 beside = renderer_->cameraView().worldToScreen({1, 0, 1});
-  // Half opaque at the heart, softened by the fall-off: about half the grass shows through.
-  EXPECT_NEAR(s.pixel(int(under.x), int(under.y)).y, 110, 15);
-  EXPECT_EQ(s.pixel(int(beside.x), int(beside.y)), glm::u8vec4(0, 200, 0, 255));
-  EXPECT_EQ(renderer_->lastFrame().culled, 1u);
+  Material paint("goal frame", white.get());
+  addDrawn(world, "pitch", &ground, &pitch, {0, 0.5f, 0})
+      .renderer->gameObject()
+      .addComponent<GroundPlane>();
+  // Two posts side by side; with the sun slanting along +x their shadows fall beside them and
+  // overlap.
+  for (float x : {0.0f, 0.2f}) {
+    addDrawn(world, "post", &block, &paint, {x, 2.5f, 0}).renderer->castShadow = true;
+  }
+  renderer_->settings.sunDirection = {1, -1, 0};
+  renderer_->settings.shadowOpacity = 0.5f;
+  auto at = [&](const Screenshot& s, glm::vec3 p) {
+    const glm::vec3 q = renderer_->cameraView().worldToScreen(p);
+    return s.pixel(int(q.x), int(q.y));
+  };
+  Screenshot s = frame();
+  EXPECT_EQ(at(s, {1.1f, 0.5f, 0}), glm::u8vec4(0, 100, 0, 255)) << "one shadow";
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), glm::u8vec4(0, 100, 0, 255)) << "two shadows, darkened once";
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 2.0f}), glm::u8vec4(0, 200, 0, 255)) << "beside the shadows";
+  EXPECT_EQ(at(s, {0.1f, 0.5f, 0}), glm::u8vec4(255, 255, 255, 255)) << "the posts themselves";
+
+  renderer_->settings.sunShadows = false;
+  s = frame();
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), glm::u8vec4(0, 200, 0, 255));
 }
 
 TEST_F(RenderPixels, ScreenshotsRoundTripThroughPngAndBadPathsSayWhichFile) {
