@@ -1,5 +1,6 @@
 #include "engine/render/render_registration.hpp"
 
+#include "engine/render/ground_plane.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/resources/resource_field.hpp"
@@ -14,6 +15,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
       .field("rootBone", &MeshRenderer::rootBone)
       .field("castShadow", &MeshRenderer::castShadow)
       .field("tint", &MeshRenderer::tint);
+  registry.add<GroundPlane>("GroundPlane");
 }
 
 }  // namespace engine
