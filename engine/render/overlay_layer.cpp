@@ -1,6 +1,7 @@
 #include "engine/render/overlay_layer.hpp"
 
-#include "engine/core/world.hpp"
+#include <spdlog/spdlog.h>
+
 #include "engine/render/font.hpp"
 #include "engine/render/overlay_renderer.hpp"
 #include "engine/render/ui_painter.hpp"
@@ -12,6 +13,13 @@ OverlayLayer::OverlayLayer(World& world, std::unique_ptr<Font> font)
   world_->setOverlayCanvas(&canvas_);
 }
 
+OverlayLayer& OverlayLayer::install(World& world, std::unique_ptr<Font> font) {
+  if (OverlayLayer* existing = world.system<OverlayLayer>()) return *existing;
+  return world.addSystem<OverlayLayer>(world, std::move(font));
+}
+
+OverlayLayer* OverlayLayer::of(const World& world) { return world.system<OverlayLayer>(); }
+
 OverlayLayer::~OverlayLayer() {
   if (&world_->overlayCanvas() == &canvas_) world_->setOverlayCanvas(nullptr);
 }
@@ -22,7 +30,18 @@ void OverlayLayer::setScreenSize(glm::ivec2 size) {
 }
 
 void OverlayLayer::render() {
-  if (!renderer_) renderer_ = std::make_unique<OverlayRenderer>();
+  if (!renderer_ && !broken_) {
+    try {
+      renderer_ = std::make_unique<OverlayRenderer>();
+    } catch (const std::exception& e) {
+      broken_ = true;
+      spdlog::error("Overlay: cannot draw on this GL ({}); widgets and bars are not shown", e.what());
+    }
+  }
+  if (broken_) {
+    canvas_.endFrame();
+    return;
+  }
   widgets_.clear();
   paintWidgets(*world_, widgets_, font_.get());
   renderer_->draw(widgets_, screen_);

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/world.hpp"
 #include "engine/render/overlay_batch.hpp"
 #include "engine/render/overlay_screen_canvas.hpp"
 
@@ -11,21 +12,24 @@ namespace engine {
 
 class Font;
 class OverlayRenderer;
-class World;
 
 /// Everything drawn over the 3D picture of a windowed world: the widgets, then what components
 /// drew in the immediate-mode overlay (the players' bars), with one font for all text.
 ///
-/// Made by the application once the window's GL context is current; it makes its canvas the
+/// An engine system, installed by the application once the window's GL context is current, so
+/// that its GL objects go with the world while the context still lives; it makes its canvas the
 /// world's overlay canvas for as long as it lives. Each frame the owner sets the screen size
-/// before World::frame, the renderer of the 3D scene sets the camera's view-projection while it
-/// draws (frame step 7, before the overlay passes), and the owner calls render() after the frame
-/// and before the swap.
-class OverlayLayer {
+/// before World::frame and calls render() after the frame and before the swap; the camera comes
+/// from the canvas's view source (the 3D renderer's view, which is drawn before the overlay
+/// passes).
+class OverlayLayer : public EngineSystem {
  public:
   /// `font` may be null: then no text is drawn.
   OverlayLayer(World& world, std::unique_ptr<Font> font);
-  ~OverlayLayer();
+  ~OverlayLayer() override;
+  /// Adds the layer to the world, or returns the one already there (keeping its font).
+  static OverlayLayer& install(World& world, std::unique_ptr<Font> font);
+  static OverlayLayer* of(const World& world);
   OverlayLayer(const OverlayLayer&) = delete;
   OverlayLayer& operator=(const OverlayLayer&) = delete;
 
@@ -36,8 +40,8 @@ class OverlayLayer {
   Font* font() const { return font_.get(); }
 
   /// Draws the widgets and the frame's immediate-mode drawing, then forgets the latter. Needs
-  /// the GL context current; the renderer is made on first use (std::runtime_error when its
-  /// program does not build).
+  /// the GL context current; the GL side is made on first use. When it cannot be made on this
+  /// GL, one error is logged and nothing is ever drawn over the picture.
   void render();
   /// The widgets of the last render, for inspection.
   const OverlayBatch& widgetBatch() const { return widgets_; }
@@ -49,6 +53,7 @@ class OverlayLayer {
   OverlayBatch widgets_;
   glm::ivec2 screen_{1280, 720};
   std::unique_ptr<OverlayRenderer> renderer_;
+  bool broken_ = false;
 };
 
 }  // namespace engine

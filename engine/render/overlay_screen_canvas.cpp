@@ -5,11 +5,12 @@
 namespace engine {
 
 glm::vec3 OverlayScreenCanvas::worldToScreen(glm::vec3 world) const {
-  const glm::vec4 clip = viewProjection_ * glm::vec4(world, 1.0f);
+  const glm::mat4 viewProjection = viewSource_ ? viewSource_() : viewProjection_;
+  const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
   // With a perspective projection w is the distance in front of the eye; an orthographic one
   // keeps w at 1, so depth then comes from z.
-  const bool perspective = viewProjection_[0][3] != 0.0f || viewProjection_[1][3] != 0.0f ||
-                           viewProjection_[2][3] != 0.0f || viewProjection_[3][3] != 1.0f;
+  const bool perspective = viewProjection[0][3] != 0.0f || viewProjection[1][3] != 0.0f ||
+                           viewProjection[2][3] != 0.0f || viewProjection[3][3] != 1.0f;
   const float w = clip.w != 0.0f ? clip.w : 1e-6f;
   const glm::vec2 ndc{clip.x / w, clip.y / w};
   const float depth = perspective ? clip.w : clip.z;

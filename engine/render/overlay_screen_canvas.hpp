@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,10 @@ class Font;
 ///
 /// Components draw in every pass of a frame (layout, paint, one per input event), as they are
 /// called; only the paint pass's drawing is kept, so a bar is drawn once however many passes
-/// ran. Drawing outside any pass is kept as well. The screen size and the camera's
-/// view-projection are written by the owner before the frame (the renderer knows the camera);
-/// without a camera, world points project as if they were already clip coordinates.
+/// ran. Drawing outside any pass is kept as well. The screen size is written by the owner before
+/// the frame; the camera's view-projection is either set or asked, on every projection, from a
+/// source (the 3D renderer's last view). Without either, world points project as if they were
+/// already clip coordinates.
 class OverlayScreenCanvas final : public OverlayCanvas {
  public:
   /// Text is drawn with `font`; null draws no text.
@@ -27,7 +29,11 @@ class OverlayScreenCanvas final : public OverlayCanvas {
 
   /// pixels
   void setScreenSize(glm::vec2 size) { screenSize_ = size; }
-  void setViewProjection(const glm::mat4& viewProjection) { viewProjection_ = viewProjection; }
+  void setViewProjection(const glm::mat4& viewProjection) {
+    viewProjection_ = viewProjection;
+    viewSource_ = nullptr;
+  }
+  void setViewSource(std::function<glm::mat4()> source) { viewSource_ = std::move(source); }
   void setFont(Font* font) { font_ = font; }
 
   glm::vec2 screenSize() const override { return screenSize_; }
@@ -47,6 +53,7 @@ class OverlayScreenCanvas final : public OverlayCanvas {
   Font* font_;
   glm::vec2 screenSize_{1280.0f, 720.0f};
   glm::mat4 viewProjection_{1.0f};
+  std::function<glm::mat4()> viewSource_;
   std::optional<OverlayPassKind> pass_;
   OverlayBatch batch_;
 };
