@@ -33,6 +33,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "tests/engine/offscreen_gl.hpp"
 
 using namespace engine;
 
@@ -455,73 +456,6 @@ TEST(OverlayPointers, TouchesReachWidgetsAndSlidingOffTheShotControlOnlyLetsGo) 
   EXPECT_TRUE(ui.hoveredBy(3).empty());
   world.setOverlayCanvas(nullptr);
 }
-
-/// An offscreen GL context of the given kind, or none where the machine cannot make one.
-class OffscreenGl {
- public:
-  explicit OffscreenGl(bool es) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      why_ = SDL_GetError();
-      return;
-    }
-    videoStarted_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    window_ = SDL_CreateWindow("overlay test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) {
-      why_ = SDL_GetError();
-      return;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) {
-      why_ = SDL_GetError();
-      return;
-    }
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) why_ = "no complete framebuffer";
-  }
-  ~OffscreenGl() {
-    if (context_ != nullptr) {
-      glDeleteFramebuffers(1, &fbo_);
-      glDeleteRenderbuffers(1, &colour_);
-      SDL_GL_DeleteContext(context_);
-    }
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  OffscreenGl(const OffscreenGl&) = delete;
-  OffscreenGl& operator=(const OffscreenGl&) = delete;
-
-  bool ready() const { return why_.empty(); }
-  const std::string& why() const { return why_; }
-  void clear(glm::vec4 colour) const {
-    glClearColor(colour.x, colour.y, colour.z, colour.w);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  /// The pixel at x, y counted from the top-left corner, as the overlay counts.
-  glm::ivec4 pixel(int x, int y) const {
-    unsigned char p[4] = {0, 0, 0, 0};
-    glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-  }
-
-  static constexpr int kSize = 64;
-
- private:
-  bool videoStarted_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  GLuint fbo_ = 0;
-  GLuint colour_ = 0;
-  std::string why_;
-};
 
 void expectPixel(const OffscreenGl& gl, int x, int y, glm::ivec4 want, const char* what) {
   const glm::ivec4 got = gl.pixel(x, y);
