@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 
@@ -44,7 +43,9 @@ class NullOverlayCanvas final : public OverlayCanvas {
 class OverlayPass {
  public:
   using Kind = OverlayPassKind;
-  OverlayPass(Kind kind, OverlayCanvas& canvas) : kind_(kind), canvas_(&canvas) { canvas.beginPass(kind); }
+  OverlayPass(Kind kind, OverlayCanvas& canvas) : kind_(kind), canvas_(&canvas) {
+    canvas.beginPass(kind);
+  }
   Kind kind() const { return kind_; }
   bool painting() const { return kind_ == Kind::Paint; }
   OverlayCanvas& canvas() const { return *canvas_; }

@@ -1,10 +1,10 @@
 #include "engine/input/sdl_input_device.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include <SDL.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/input/input.hpp"
 
@@ -28,7 +28,8 @@ SdlInputDevice::SdlInputDevice() {
 
 SdlInputDevice::~SdlInputDevice() {
   for (auto& [id, pad] : pads_) {
-    if (pad.controller != nullptr) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    if (pad.controller != nullptr)
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
   }
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -122,7 +123,8 @@ void SdlInputDevice::publishStick(Input& input) const {
 void SdlInputDevice::forgetPad(std::int32_t id, Input& input) {
   auto it = pads_.find(id);
   if (it == pads_.end()) return;
-  if (it->second.controller != nullptr) SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
+  if (it->second.controller != nullptr)
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
   const std::bitset<kKeyCount> held = it->second.held;
   pads_.erase(it);
   for (std::size_t k = 0; k < kKeyCount; ++k) {
@@ -148,7 +150,9 @@ int SdlInputDevice::fingerTouch(std::int64_t finger, bool create) {
   // Touch 0 is the mouse; a finger takes the lowest free number, so ids stay small and a
   // lifted finger's number is used again.
   int id = Input::kMouseTouchId + 1;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& entry) { return entry.second == id; })) ++id;
+  while (std::any_of(fingers_.begin(), fingers_.end(),
+                     [id](const auto& entry) { return entry.second == id; }))
+    ++id;
   fingers_.emplace(finger, id);
   return id;
 }
@@ -200,9 +204,11 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // A finger also arrives as a mouse click; the finger events speak for it.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return false;
       const glm::vec2 at = windowPointsToPixels(
-          event.button.windowID, {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+          event.button.windowID,
+          {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         input.beginTouch(Input::kMouseTouchId, at);
         mouseDown_ = true;
@@ -215,9 +221,10 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
     }
     case SDL_MOUSEMOTION:
       if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input.moveTouch(Input::kMouseTouchId,
-                      windowPointsToPixels(event.motion.windowID,
-                                           {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+      input.moveTouch(
+          Input::kMouseTouchId,
+          windowPointsToPixels(event.motion.windowID, {static_cast<float>(event.motion.x),
+                                                       static_cast<float>(event.motion.y)}));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -226,7 +233,8 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
       const int id = fingerTouch(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
       if (id < 0) return false;
-      const glm::vec2 at = glm::vec2(event.tfinger.x, event.tfinger.y) * drawableOf(event.tfinger.windowID);
+      const glm::vec2 at =
+          glm::vec2(event.tfinger.x, event.tfinger.y) * drawableOf(event.tfinger.windowID);
       if (event.type == SDL_FINGERDOWN) {
         input.beginTouch(id, at);
       } else if (event.type == SDL_FINGERMOTION) {
@@ -241,7 +249,8 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
       if (!controllersStarted_) return false;
       SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
       if (controller == nullptr) {
-        spdlog::warn("Input: a game controller was plugged in but cannot be opened ({})", SDL_GetError());
+        spdlog::warn("Input: a game controller was plugged in but cannot be opened ({})",
+                     SDL_GetError());
         return false;
       }
       const std::int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -273,7 +282,8 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
     case SDL_CONTROLLERBUTTONUP: {
       const std::optional<Key> key = keyForControllerButton(event.cbutton.button);
       if (!key) return false;
-      setKeyFrom(pads_[event.cbutton.which].held, *key, event.type == SDL_CONTROLLERBUTTONDOWN, input);
+      setKeyFrom(pads_[event.cbutton.which].held, *key, event.type == SDL_CONTROLLERBUTTONDOWN,
+                 input);
       return true;
     }
     default:

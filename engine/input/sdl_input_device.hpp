@@ -3,10 +3,9 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <optional>
-
-#include <glm/glm.hpp>
 
 #include "engine/input/input_device.hpp"
 #include "engine/input/key.hpp"

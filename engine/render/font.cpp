@@ -1,12 +1,12 @@
 #include "engine/render/font.hpp"
 
+#include <spdlog/spdlog.h>
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-
-#include <spdlog/spdlog.h>
-#include <stb_truetype.h>
 
 #include "engine/resources/resource_error.hpp"
 
@@ -82,7 +82,8 @@ struct Font::Face {
 std::unique_ptr<Font> Font::fromFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ResourceError(file, "", "cannot open the font file");
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   return fromMemory(std::move(data), file.string());
 }
 
@@ -93,7 +94,8 @@ std::unique_ptr<Font> Font::fromMemory(std::vector<unsigned char> data, const st
     throw ResourceError(name, "", "not a TrueType font");
   }
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-  if (face->ascent - face->descent <= 0) throw ResourceError(name, "hhea", "the face has no height");
+  if (face->ascent - face->descent <= 0)
+    throw ResourceError(name, "hhea", "the face has no height");
   return std::unique_ptr<Font>(new Font(std::move(data), name, std::move(face)));
 }
 
@@ -115,7 +117,8 @@ float Font::scaleFor(int size) const {
 }
 
 float Font::lineHeight(float sizePx) const {
-  return static_cast<float>(face_->ascent - face_->descent + face_->lineGap) * scaleFor(pixelSize(sizePx));
+  return static_cast<float>(face_->ascent - face_->descent + face_->lineGap) *
+         scaleFor(pixelSize(sizePx));
 }
 
 float Font::ascent(float sizePx) const {
@@ -144,7 +147,8 @@ float Font::kerning(int left, int right, int size) const {
 void Font::grow() {
   const int old = atlasSize_;
   const int size = old * 2;
-  std::vector<unsigned char> bigger(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+  std::vector<unsigned char> bigger(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
+                                    0);
   for (int row = 0; row < old; ++row) {
     std::copy_n(atlas_.begin() + static_cast<std::ptrdiff_t>(row) * old, old,
                 bigger.begin() + static_cast<std::ptrdiff_t>(row) * size);
@@ -196,7 +200,8 @@ const Font::Glyph& Font::glyph(int glyphIndex, int size) {
     int ax = 0;
     int ay = 0;
     if (reserve(w, h, ax, ay)) {
-      stbtt_MakeGlyphBitmap(&face_->info, atlas_.data() + static_cast<std::ptrdiff_t>(ay) * atlasSize_ + ax, w, h,
+      stbtt_MakeGlyphBitmap(&face_->info,
+                            atlas_.data() + static_cast<std::ptrdiff_t>(ay) * atlasSize_ + ax, w, h,
                             atlasSize_, scale, scale, glyphIndex);
       g.x = ax;
       g.y = ay;
@@ -207,16 +212,16 @@ const Font::Glyph& Font::glyph(int glyphIndex, int size) {
       g.placed = false;
       if (!warnedFull_) {
         warnedFull_ = true;
-        spdlog::warn("Font {}: the glyph atlas is full at {}x{}; further glyphs are left out", name_,
-                     kMaxAtlasSize, kMaxAtlasSize);
+        spdlog::warn("Font {}: the glyph atlas is full at {}x{}; further glyphs are left out",
+                     name_, kMaxAtlasSize, kMaxAtlasSize);
       }
     }
   }
   return glyphs_.emplace(key, g).first->second;
 }
 
-std::vector<GlyphQuad> Font::layout(std::string_view text, float sizePx, glm::vec2 topLeft, float boxWidth,
-                                    float align) {
+std::vector<GlyphQuad> Font::layout(std::string_view text, float sizePx, glm::vec2 topLeft,
+                                    float boxWidth, float align) {
   const int size = pixelSize(sizePx);
   const float baselineStep = lineHeight(sizePx);
   const float top = ascent(sizePx);
@@ -252,10 +257,10 @@ std::vector<GlyphQuad> Font::layout(std::string_view text, float sizePx, glm::ve
         // Whole pixels keep the coverage texels one to one with the screen's.
         const float x = std::round(pen) + static_cast<float>(g.offsetX);
         const float y = baseline + static_cast<float>(g.offsetY);
-        quads.push_back(GlyphQuad{
-            {x, y, static_cast<float>(g.width), static_cast<float>(g.height)},
-            {static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.x + g.width),
-             static_cast<float>(g.y + g.height)}});
+        quads.push_back(
+            GlyphQuad{{x, y, static_cast<float>(g.width), static_cast<float>(g.height)},
+                      {static_cast<float>(g.x), static_cast<float>(g.y),
+                       static_cast<float>(g.x + g.width), static_cast<float>(g.y + g.height)}});
       }
       pen += g.advance;
     }

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void OverlayBatch::addQuad(glm::vec4 rect, glm::vec4 uv, glm::vec4 colour, const OverlaySource& source) {
+void OverlayBatch::addQuad(glm::vec4 rect, glm::vec4 uv, glm::vec4 colour,
+                           const OverlaySource& source) {
   // NaN fails both tests, so a rectangle from a point behind the camera draws nothing.
   if (!(rect.z > 0.0f) || !(rect.w > 0.0f) || !std::isfinite(rect.x) || !std::isfinite(rect.y) ||
       !std::isfinite(rect.z) || !std::isfinite(rect.w) || !(colour.w > 0.0f)) {

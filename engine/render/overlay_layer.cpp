@@ -35,7 +35,8 @@ void OverlayLayer::render() {
       renderer_ = std::make_unique<OverlayRenderer>();
     } catch (const std::exception& e) {
       broken_ = true;
-      spdlog::error("Overlay: cannot draw on this GL ({}); widgets and bars are not shown", e.what());
+      spdlog::error("Overlay: cannot draw on this GL ({}); widgets and bars are not shown",
+                    e.what());
     }
   }
   if (broken_) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/core/world.hpp"
 #include "engine/render/overlay_batch.hpp"
@@ -35,7 +34,9 @@ class OverlayLayer : public EngineSystem {
 
   /// pixels of the drawable
   void setScreenSize(glm::ivec2 size);
-  void setViewProjection(const glm::mat4& viewProjection) { canvas_.setViewProjection(viewProjection); }
+  void setViewProjection(const glm::mat4& viewProjection) {
+    canvas_.setViewProjection(viewProjection);
+  }
   OverlayScreenCanvas& canvas() { return canvas_; }
   Font* font() const { return font_.get(); }
 

@@ -1,10 +1,10 @@
 #include "engine/render/overlay_renderer.hpp"
 
+#include <epoxy/gl.h>
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-
-#include <epoxy/gl.h>
 
 #include "engine/render/font.hpp"
 #include "engine/render/overlay_batch.hpp"
@@ -50,7 +50,8 @@ void main() {
 enum Mode { kColour = 0, kImage = 1, kGlyphs = 2 };
 
 std::string header(bool es) {
-  return es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n" : "#version 330 core\n";
+  return es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
+            : "#version 330 core\n";
 }
 
 unsigned compile(GLenum stage, const std::string& text) {
@@ -66,7 +67,8 @@ unsigned compile(GLenum stage, const std::string& text) {
     std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, length, nullptr, log.data());
     glDeleteShader(shader);
-    throw std::runtime_error(std::string("overlay ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+    throw std::runtime_error(std::string("overlay ") +
+                             (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
                              " shader does not compile: " + log);
   }
   return shader;
@@ -129,7 +131,8 @@ OverlayRenderer::OverlayRenderer() : es_(!epoxy_is_desktop_gl()) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(OverlayVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(OverlayVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(OverlayVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(OverlayVertex, colour)));
@@ -157,8 +160,8 @@ unsigned OverlayRenderer::imageTexture(const Texture& texture) {
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture.pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture.pixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -175,7 +178,8 @@ unsigned OverlayRenderer::atlasTexture(Font& font) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int size = font.atlasSize();
   if (upload.size != size) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, font.atlasPixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.atlasPixels().data());
     // Glyphs are drawn one texel to one pixel; nearest keeps them sharp, linear would only blur.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -183,7 +187,8 @@ unsigned OverlayRenderer::atlasTexture(Font& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     upload.size = size;
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, font.atlasPixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE,
+                    font.atlasPixels().data());
   }
   upload.revision = font.atlasRevision();
   return upload.texture;
@@ -213,9 +218,11 @@ void OverlayRenderer::draw(const OverlayBatch& batch, glm::ivec2 screen) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // Orphaning the old store lets the driver keep drawing from it while this frame's is filled.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
                batch.vertices().data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)),
                batch.indices().data(), GL_STREAM_DRAW);
 
   for (const OverlayCommand& command : batch.commands()) {
@@ -229,12 +236,14 @@ void OverlayRenderer::draw(const OverlayBatch& batch, glm::ivec2 screen) {
         break;
       case OverlaySource::Kind::Glyphs:
         atlasTexture(*command.source.font);
-        glUniform1f(texelScaleLocation_, 1.0f / static_cast<float>(command.source.font->atlasSize()));
+        glUniform1f(texelScaleLocation_,
+                    1.0f / static_cast<float>(command.source.font->atlasSize()));
         glUniform1i(modeLocation_, kGlyphs);
         break;
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(command.firstIndex) *
+                                                 sizeof(std::uint32_t)));
   }
 
   glBindVertexArray(static_cast<GLuint>(previousVao));

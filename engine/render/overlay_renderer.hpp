@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-
 #include <glm/glm.hpp>
+#include <map>
 
 namespace engine {
 

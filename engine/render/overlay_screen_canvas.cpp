@@ -22,7 +22,8 @@ void OverlayScreenCanvas::drawTexture(glm::vec4 rect, const Texture* texture, gl
   batch_.addQuad(rect, {0.0f, 0.0f, 1.0f, 1.0f}, tint, OverlaySource::image(texture));
 }
 
-void OverlayScreenCanvas::drawText(glm::vec2 topLeft, const std::string& text, float sizePx, glm::vec4 colour) {
+void OverlayScreenCanvas::drawText(glm::vec2 topLeft, const std::string& text, float sizePx,
+                                   glm::vec4 colour) {
   if (!keeping() || font_ == nullptr || text.empty()) return;
   for (const GlyphQuad& q : font_->layout(text, sizePx, topLeft)) {
     batch_.addQuad(q.rect, q.texels, colour, OverlaySource::glyphs(*font_));

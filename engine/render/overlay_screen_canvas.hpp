@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/overlay.hpp"
 #include "engine/render/overlay_batch.hpp"
@@ -39,7 +38,8 @@ class OverlayScreenCanvas final : public OverlayCanvas {
   glm::vec2 screenSize() const override { return screenSize_; }
   glm::vec3 worldToScreen(glm::vec3 world) const override;
   void drawTexture(glm::vec4 rect, const Texture* texture, glm::vec4 tint) override;
-  void drawText(glm::vec2 topLeft, const std::string& text, float sizePx, glm::vec4 colour) override;
+  void drawText(glm::vec2 topLeft, const std::string& text, float sizePx,
+                glm::vec4 colour) override;
   void beginPass(OverlayPassKind kind) override { pass_ = kind; }
 
   /// What the frame's paint pass drew.

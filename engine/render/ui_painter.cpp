@@ -19,12 +19,13 @@ namespace {
 /// The sprite's rectangle as fractions of its texture (left, top, right, bottom).
 glm::vec4 spriteUv(const Sprite& sprite) {
   const Texture* texture = sprite.texture();
-  if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) return {0.0f, 0.0f, 1.0f, 1.0f};
+  if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0)
+    return {0.0f, 0.0f, 1.0f, 1.0f};
   const PixelRect& r = sprite.rect();
   const float w = static_cast<float>(texture->width());
   const float h = static_cast<float>(texture->height());
-  return {static_cast<float>(r.x) / w, static_cast<float>(r.y) / h, static_cast<float>(r.x + r.width) / w,
-          static_cast<float>(r.y + r.height) / h};
+  return {static_cast<float>(r.x) / w, static_cast<float>(r.y) / h,
+          static_cast<float>(r.x + r.width) / w, static_cast<float>(r.y + r.height) / h};
 }
 
 void paintImage(const Image& image, OverlayBatch& batch) {
@@ -58,7 +59,8 @@ void paintText(const Text& text, const RectLayout& layout, OverlayBatch& batch, 
   const glm::vec4 rect = layout.screenRect();
   const glm::vec2 extent = font.measure(text.text, size);
   const glm::vec2 topLeft{rect.x, rect.y + (rect.w - extent.y) * 0.5f};
-  for (const GlyphQuad& q : font.layout(text.text, size, topLeft, rect.z, alignFraction(text.alignment))) {
+  for (const GlyphQuad& q :
+       font.layout(text.text, size, topLeft, rect.z, alignFraction(text.alignment))) {
     batch.addQuad(q.rect, q.texels, text.colour, OverlaySource::glyphs(font));
   }
 }

@@ -155,8 +155,10 @@ void Window::handle(const SDL_Event& event, Input* input) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11) setFullscreen(!fullscreen());
-      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12) screenshotRequested_ = true;
+      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
+        setFullscreen(!fullscreen());
+      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12)
+        screenshotRequested_ = true;
       break;
     default:
       break;

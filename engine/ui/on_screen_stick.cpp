@@ -13,7 +13,8 @@
 namespace engine {
 
 glm::vec2 OnScreenStick::valueFor(glm::vec2 offset, float movementRange, float deadZone) {
-  if (!(movementRange > 0.0f) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) return glm::vec2(0.0f);
+  if (!(movementRange > 0.0f) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+    return glm::vec2(0.0f);
   const glm::vec2 v = offset / movementRange;
   const float length = glm::length(v);
   const float zone = std::clamp(deadZone, 0.0f, 0.99f);
@@ -65,7 +66,8 @@ void OnScreenStick::publish() {
   if (input == nullptr) return;
   input->setVirtualAxis(kSource, "Horizontal", value_.x);
   input->setVirtualAxis(kSource, "Vertical", value_.y);
-  if (knob != nullptr && knobRestKnown_) knob->anchoredPosition = knobRest_ + value_ * movementRange;
+  if (knob != nullptr && knobRestKnown_)
+    knob->anchoredPosition = knobRest_ + value_ * movementRange;
 }
 
 void OnScreenStick::onUpdate() {

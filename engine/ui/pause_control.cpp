@@ -31,7 +31,8 @@ void PauseControl::onEnable() {
 
 void PauseControl::onUpdate() {
   if (!backKeyToggles) return;
-  if (const Input* input = world().system<Input>(); input != nullptr && input->pressed(Key::Escape)) togglePause();
+  if (const Input* input = world().system<Input>(); input != nullptr && input->pressed(Key::Escape))
+    togglePause();
 }
 
 void PauseControl::onDisable() {

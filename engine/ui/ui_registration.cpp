@@ -1,5 +1,6 @@
 #include "engine/ui/ui_registration.hpp"
 
+#include "engine/resources/resource_field.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -10,8 +11,6 @@
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
-
-#include "engine/resources/resource_field.hpp"
 
 namespace engine {
 

@@ -83,7 +83,8 @@ void UiSystem::beginFrame() {
   samples.reserve(input->touches().size());
   for (const Touch& t : input->touches()) {
     // Both enums number the phases as touch screens report them.
-    samples.push_back(PointerSample{t.id, t.position, static_cast<PointerPhase>(static_cast<int>(t.phase))});
+    samples.push_back(
+        PointerSample{t.id, t.position, static_cast<PointerPhase>(static_cast<int>(t.phase))});
   }
   processPointers(samples);
 }

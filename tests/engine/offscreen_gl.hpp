@@ -3,9 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 /// An offscreen GL context of the given kind (desktop 3.3 core or ES 3.0) drawing into a small
 /// framebuffer of its own, or none where the machine cannot make one (then why() says so and

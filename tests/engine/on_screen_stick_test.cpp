@@ -125,10 +125,14 @@ TEST_F(StickScreen, DragSteersAndReleaseGivesExactlyZero) {
   const float half = (0.5f - 0.1f) / 0.9f;
   device.frames = {
       [](Input& in) { in.beginTouch(1, kCentre); },
-      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(60, 0)); },       // half right
-      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(0, -120)); },     // full up (screen y runs down)
-      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(-900, 400)); },  // far off the stick, down left
-      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(6, 4)); },        // back into the dead zone
+      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(60, 0)); },  // half right
+      [](Input& in) {
+        in.moveTouch(1, kCentre + glm::vec2(0, -120));
+      },  // full up (screen y runs down)
+      [](Input& in) {
+        in.moveTouch(1, kCentre + glm::vec2(-900, 400));
+      },  // far off the stick, down left
+      [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(6, 4)); },  // back into the dead zone
       [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(-120, 0)); },
       [](Input& in) { in.endTouch(1); },
       [](Input&) {},
@@ -136,14 +140,8 @@ TEST_F(StickScreen, DragSteersAndReleaseGivesExactlyZero) {
   const glm::vec2 farDir = glm::normalize(glm::vec2(-900, -400));
   // Published in one frame, read by everyone from the next.
   const Want frames[] = {
-      {{0, 0}, {0, 0}},
-      {{0, 0}, {half * 60, 0}},
-      {{half, 0}, {0, 60}},
-      {{0, 1}, farDir * 60.0f},
-      {farDir, {0, 0}},
-      {{0, 0}, {-60, 0}},
-      {{-1, 0}, {0, 0}},
-      {{0, 0}, {0, 0}},
+      {{0, 0}, {0, 0}}, {{0, 0}, {half * 60, 0}}, {{half, 0}, {0, 60}}, {{0, 1}, farDir * 60.0f},
+      {farDir, {0, 0}}, {{0, 0}, {-60, 0}},       {{-1, 0}, {0, 0}},    {{0, 0}, {0, 0}},
   };
   for (std::size_t f = 0; f < std::size(frames); ++f) {
     world.frame(kFrame);
@@ -158,7 +156,8 @@ TEST_F(StickScreen, DragSteersAndReleaseGivesExactlyZero) {
 }
 
 TEST_F(StickScreen, MergesWithTheKeyboard) {
-  run({[](Input& in) { in.beginTouch(1, kCentre); }, [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(-120, 0)); },
+  run({[](Input& in) { in.beginTouch(1, kCentre); },
+       [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(-120, 0)); },
        [](Input& in) { in.setKey(Key::D, true); }});
   EXPECT_EQ(axes(), glm::vec2(0, 0)) << "full left and the D key cancel";
   run({[](Input& in) { in.setKey(Key::W, true); }});
@@ -173,7 +172,9 @@ TEST_F(StickScreen, OnlyAFingerThatLandsOnTheStickSteersIt) {
   cover.addComponent<Image>();
 
   run({
-      [](Input& in) { in.beginTouch(1, {1000, 700}); },                  // lands elsewhere
+      [](Input& in) {
+        in.beginTouch(1, {1000, 700});
+      },                                                                // lands elsewhere
       [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(100, 0)); },  // and slides onto the stick
   });
   EXPECT_FALSE(stick->held());
@@ -196,8 +197,8 @@ TEST_F(StickScreen, OnlyAFingerThatLandsOnTheStickSteersIt) {
 }
 
 TEST_F(StickScreen, DisablingTheStickLetsGoAndPutsTheKnobBack) {
-  run({[](Input& in) { in.beginTouch(1, kCentre); }, [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(240, 0)); },
-       [](Input&) {}});
+  run({[](Input& in) { in.beginTouch(1, kCentre); },
+       [](Input& in) { in.moveTouch(1, kCentre + glm::vec2(240, 0)); }, [](Input&) {}});
   ASSERT_EQ(input->axis("Horizontal"), 1.0f);
   ASSERT_NE(knob->anchoredPosition, glm::vec2(0, 0));
   stickObject->setActive(false);

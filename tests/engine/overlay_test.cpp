@@ -1,19 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -58,7 +56,8 @@ class ScriptedDevice final : public InputDevice {
   std::size_t next_ = 0;
 };
 
-RectLayout& place(GameObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+RectLayout& place(GameObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                  glm::vec2 size) {
   auto& r = o.addComponent<RectLayout>();
   r.anchorMin = anchor;
   r.anchorMax = anchor;
@@ -77,12 +76,21 @@ struct Utf8Case {
 TEST(Font, DecodesUtf8AndMarksEveryMalformedSequence) {
   const Utf8Case cases[] = {
       {"ascii", "Chile 2", U"Chile 2"},
-      {"two bytes", "Espa\xC3\xB1" "a", U"Espa\u00F1a"},
+      {"two bytes",
+       "Espa\xC3\xB1"
+       "a",
+       U"Espa\u00F1a"},
       {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
       {"four bytes", "\xF0\x9F\x8F\x86", U"\U0001F3C6"},
       {"cut at the end", "ab\xC3", U"ab\uFFFD"},
-      {"cut by a new lead", "\xE2\x82" "A", U"\uFFFDA"},
-      {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+      {"cut by a new lead",
+       "\xE2\x82"
+       "A",
+       U"\uFFFDA"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       U"a\uFFFDb"},
       {"overlong slash", "\xC0\xAF", U"\uFFFD"},
       {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
       {"past unicode", "\xF4\x90\x80\x80", U"\uFFFD"},
@@ -101,7 +109,8 @@ TEST(Font, BadFilesNameTheFile) {
       ADD_FAILURE() << file << " loaded";
     } catch (const ResourceError& e) {
       EXPECT_EQ(e.file(), file);
-      EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos)
+          << e.what();
     }
   }
 }
@@ -123,10 +132,12 @@ TEST(Font, LinesAreAlignedInTheirBoxAndStackedByLineHeight) {
     ASSERT_EQ(quads.size(), 6u);
     // Each line on its own, placed where the box and its own width put it.
     const auto first = font.layout("WWWW", size, {origin.x + (box - wide) * align, origin.y});
-    const auto second =
-        font.layout("ii", size, {origin.x + (box - narrow) * align, origin.y + font.lineHeight(size)});
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(quads[i].rect, first[i].rect) << "first line, glyph " << i;
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(quads[4 + i].rect, second[i].rect) << "second line, glyph " << i;
+    const auto second = font.layout(
+        "ii", size, {origin.x + (box - narrow) * align, origin.y + font.lineHeight(size)});
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(quads[i].rect, first[i].rect) << "first line, glyph " << i;
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(quads[4 + i].rect, second[i].rect) << "second line, glyph " << i;
   }
   const auto left = font.layout("ii", size, origin, box, 0.0f);
   const auto right = font.layout("ii", size, origin, box, 1.0f);
@@ -170,7 +181,8 @@ TEST(Font, GrowingTheAtlasKeepsEveryPlacedGlyph) {
   const int startSize = font->atlasSize();
   const auto revision = font->atlasRevision();
   for (int size = 60; size <= 140 && font->atlasSize() == startSize; size += 10) {
-    font->layout("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", static_cast<float>(size), {0, 0});
+    font->layout("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                 static_cast<float>(size), {0, 0});
   }
   ASSERT_GT(font->atlasSize(), startSize);
   EXPECT_GT(font->atlasRevision(), revision);
@@ -210,7 +222,8 @@ TEST(OverlayBatch, RunsOfOneSourceShareACommand) {
 TEST(OverlayScreenCanvas, ProjectsWorldPointsWithTheCamera) {
   OverlayScreenCanvas canvas;
   canvas.setScreenSize({800, 600});
-  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.3f, 1000.0f);
+  const glm::mat4 projection =
+      glm::perspective(glm::radians(60.0f), 800.0f / 600.0f, 0.3f, 1000.0f);
   // A camera at (0, 2, -10) looking at the origin's height 2, along +z.
   const glm::mat4 view = glm::lookAt(glm::vec3(0, 2, -10), glm::vec3(0, 2, 0), glm::vec3(0, 1, 0));
   canvas.setViewProjection(projection * view);
@@ -225,7 +238,8 @@ TEST(OverlayScreenCanvas, ProjectsWorldPointsWithTheCamera) {
   // Looking along +z with y up, world -x is on the camera's right.
   EXPECT_GT(canvas.worldToScreen({-1, 2, 0}).x, 400.0f);
   const float halfHeight = std::tan(glm::radians(30.0f)) * 10.0f;
-  EXPECT_NEAR(canvas.worldToScreen({0, 2 + halfHeight, 0}).y, 0.0f, 0.05f) << "the top edge of the view";
+  EXPECT_NEAR(canvas.worldToScreen({0, 2 + halfHeight, 0}).y, 0.0f, 0.05f)
+      << "the top edge of the view";
   EXPECT_LT(canvas.worldToScreen({0, 2, -20}).z, 0.0f) << "behind the camera";
 }
 
@@ -284,7 +298,8 @@ struct PaintedScreen : ::testing::Test {
   }
   ~PaintedScreen() override { world.setOverlayCanvas(nullptr); }
 
-  GameObject& widget(const std::string& name, glm::vec2 position, glm::vec2 size, GameObject* parent = nullptr) {
+  GameObject& widget(const std::string& name, glm::vec2 position, glm::vec2 size,
+                     GameObject* parent = nullptr) {
     GameObject& o = world.createObject(name, parent != nullptr ? parent : canvasObject);
     place(o, {0, 0}, {0, 0}, position, size);
     return o;
@@ -355,7 +370,8 @@ TEST_F(PaintedScreen, WidgetsAreDrawnBackToFrontAcrossCanvases) {
   const OverlayBatch batch = paint();
   ASSERT_EQ(batch.quadCount(), 2u);
   EXPECT_EQ(batch.vertices()[0].colour, glm::vec4(1, 0, 0, 1));
-  EXPECT_EQ(batch.vertices()[4].colour, glm::vec4(0, 0, 1, 1)) << "the higher sort order is drawn last";
+  EXPECT_EQ(batch.vertices()[4].colour, glm::vec4(0, 0, 1, 1))
+      << "the higher sort order is drawn last";
 }
 
 TEST_F(PaintedScreen, LabelsScaleWithTheCanvasAndAlignInTheirRectangle) {
@@ -480,7 +496,8 @@ TEST_P(OverlayRendererOn, DrawsColoursImagesAndGlyphsWhereTheBatchSays) {
   batch.addQuad({32, 0, 32, 16}, {0, 0, 1, 1}, {0, 0, 1, 0.5f}, OverlaySource::colour());
   const auto glyphs = font->layout("I", 40.0f, {4, 20});
   ASSERT_EQ(glyphs.size(), 1u);
-  for (const auto& q : glyphs) batch.addQuad(q.rect, q.texels, {1, 1, 0, 1}, OverlaySource::glyphs(*font));
+  for (const auto& q : glyphs)
+    batch.addQuad(q.rect, q.texels, {1, 1, 0, 1}, OverlaySource::glyphs(*font));
 
   gl.clear({0, 0, 0, 1});
   renderer.draw(batch, {OffscreenGl::kSize, OffscreenGl::kSize});
@@ -491,8 +508,8 @@ TEST_P(OverlayRendererOn, DrawsColoursImagesAndGlyphsWhereTheBatchSays) {
   expectPixel(gl, 48, 8, {0, 0, 128, 255}, "half-transparent blue over black");
   // The upright of an I at 40 px is solid through its middle.
   const glm::vec4 stem = glyphs[0].rect;
-  expectPixel(gl, static_cast<int>(stem.x + stem.z / 2), static_cast<int>(stem.y + stem.w / 2), {255, 255, 0, 255},
-              "the glyph's stem");
+  expectPixel(gl, static_cast<int>(stem.x + stem.z / 2), static_cast<int>(stem.y + stem.w / 2),
+              {255, 255, 0, 255}, "the glyph's stem");
   expectPixel(gl, 60, 60, {0, 0, 0, 255}, "outside every quad");
 }
 

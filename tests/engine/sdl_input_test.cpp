@@ -1,14 +1,12 @@
-#include "engine/input/sdl_input_device.hpp"
-
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/sdl_input_device.hpp"
 
 using namespace engine;
 
@@ -126,23 +124,37 @@ struct KeyCase {
 
 TEST(SdlInputDevice, KeyboardAndControllerMapping) {
   const KeyCase keys[] = {
-      {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_LCTRL, Key::LeftControl}, {SDL_SCANCODE_RCTRL, std::nullopt},
-      {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_RETURN, Key::Return},
-      {SDL_SCANCODE_KP_ENTER, Key::Return}, {SDL_SCANCODE_UP, Key::Up}, {SDL_SCANCODE_DOWN, Key::Down},
-      {SDL_SCANCODE_LEFT, Key::Left}, {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_W, Key::W},
-      {SDL_SCANCODE_A, Key::A}, {SDL_SCANCODE_S, Key::S}, {SDL_SCANCODE_D, Key::D},
-      {SDL_SCANCODE_P, Key::P}, {SDL_SCANCODE_F11, Key::F11}, {SDL_SCANCODE_Q, std::nullopt},
+      {SDL_SCANCODE_SPACE, Key::Space},
+      {SDL_SCANCODE_LCTRL, Key::LeftControl},
+      {SDL_SCANCODE_RCTRL, std::nullopt},
+      {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_AC_BACK, Key::Escape},
+      {SDL_SCANCODE_RETURN, Key::Return},
+      {SDL_SCANCODE_KP_ENTER, Key::Return},
+      {SDL_SCANCODE_UP, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},
+      {SDL_SCANCODE_W, Key::W},
+      {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_S, Key::S},
+      {SDL_SCANCODE_D, Key::D},
+      {SDL_SCANCODE_P, Key::P},
+      {SDL_SCANCODE_F11, Key::F11},
+      {SDL_SCANCODE_Q, std::nullopt},
   };
-  for (const auto& c : keys) EXPECT_EQ(SdlInputDevice::keyForScancode(c.scancode), c.want) << c.scancode;
+  for (const auto& c : keys)
+    EXPECT_EQ(SdlInputDevice::keyForScancode(c.scancode), c.want) << c.scancode;
 
   const KeyCase buttons[] = {
-      {SDL_CONTROLLER_BUTTON_A, Key::Space},         {SDL_CONTROLLER_BUTTON_X, Key::LeftControl},
-      {SDL_CONTROLLER_BUTTON_B, std::nullopt},       {SDL_CONTROLLER_BUTTON_Y, std::nullopt},
-      {SDL_CONTROLLER_BUTTON_START, Key::Escape},    {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+      {SDL_CONTROLLER_BUTTON_A, Key::Space},        {SDL_CONTROLLER_BUTTON_X, Key::LeftControl},
+      {SDL_CONTROLLER_BUTTON_B, std::nullopt},      {SDL_CONTROLLER_BUTTON_Y, std::nullopt},
+      {SDL_CONTROLLER_BUTTON_START, Key::Escape},   {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
   };
-  for (const auto& c : buttons) EXPECT_EQ(SdlInputDevice::keyForControllerButton(c.scancode), c.want) << c.scancode;
+  for (const auto& c : buttons)
+    EXPECT_EQ(SdlInputDevice::keyForControllerButton(c.scancode), c.want) << c.scancode;
 }
 
 TEST_F(DeviceFrames, KeysHeldByKeyboardAndControllersTogether) {
@@ -154,11 +166,17 @@ TEST_F(DeviceFrames, KeysHeldByKeyboardAndControllersTogether) {
   };
   const Step steps[] = {
       {{keyEvent(SDL_SCANCODE_SPACE, true)}, true, true, false},
-      {{keyEvent(SDL_SCANCODE_SPACE, true, true)}, true, false, false},  // auto-repeat is not a new press
+      {{keyEvent(SDL_SCANCODE_SPACE, true, true)},
+       true,
+       false,
+       false},  // auto-repeat is not a new press
       {{padButton(3, SDL_CONTROLLER_BUTTON_A, true)}, true, false, false},
       {{keyEvent(SDL_SCANCODE_SPACE, false)}, true, false, false},  // the controller still holds it
       {{padButton(3, SDL_CONTROLLER_BUTTON_A, false)}, false, false, true},
-      {{padButton(3, SDL_CONTROLLER_BUTTON_A, true), padButton(4, SDL_CONTROLLER_BUTTON_A, true)}, true, true, false},
+      {{padButton(3, SDL_CONTROLLER_BUTTON_A, true), padButton(4, SDL_CONTROLLER_BUTTON_A, true)},
+       true,
+       true,
+       false},
       {{padRemoved(3)}, true, false, false},
       {{padRemoved(4)}, false, false, true},  // an unplugged controller lets go of what it held
   };
@@ -181,11 +199,14 @@ TEST_F(DeviceFrames, ControllerStickSteersUpTheScreen) {
   const Step steps[] = {
       {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767)}, {1, 0}},
       {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -32768)}, {1, 1}},  // pushed away: up
-      {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 0), padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 16384)}, {0, -pastDeadZone}},
-      {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 3000)}, {0, 0}},  // inside the dead zone
+      {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 0), padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 16384)},
+       {0, -pastDeadZone}},
+      {{padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 3000)}, {0, 0}},    // inside the dead zone
       {{padAxis(1, SDL_CONTROLLER_AXIS_RIGHTX, 32767)}, {0, 0}},  // the right stick does not steer
-      {{padAxis(2, SDL_CONTROLLER_AXIS_LEFTX, -32767), padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 8000)}, {-1, 0}},
-      {{padRemoved(2)}, {(8000.0f / 32767.0f - Input::kGamepadDeadZone) / (1.0f - Input::kGamepadDeadZone), 0}},
+      {{padAxis(2, SDL_CONTROLLER_AXIS_LEFTX, -32767), padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 8000)},
+       {-1, 0}},
+      {{padRemoved(2)},
+       {(8000.0f / 32767.0f - Input::kGamepadDeadZone) / (1.0f - Input::kGamepadDeadZone), 0}},
       {{padRemoved(1)}, {0, 0}},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -244,7 +265,8 @@ TEST_F(DeviceFrames, FingersAreTouchesInDrawablePixelsNumberedFromOne) {
   EXPECT_EQ(touch(1)->phase, Touch::Phase::Began);
   EXPECT_EQ(touch(2)->phase, Touch::Phase::Stationary);
 
-  frame({finger(SDL_FINGERDOWN, 903, 0.3f, 0.3f, SDL_MOUSE_TOUCHID), finger(SDL_FINGERMOTION, 999, 0.3f, 0.3f)});
+  frame({finger(SDL_FINGERDOWN, 903, 0.3f, 0.3f, SDL_MOUSE_TOUCHID),
+         finger(SDL_FINGERMOTION, 999, 0.3f, 0.3f)});
   EXPECT_EQ(input->touches().size(), 2u) << "the mouse as a finger and unknown fingers are ignored";
 }
 
@@ -264,8 +286,8 @@ TEST_F(DeviceFrames, LosingFocusLetsGoOfEverything) {
   for (const Touch& t : input->touches()) EXPECT_EQ(t.phase, Touch::Phase::Canceled);
 
   // The releases that arrive after focus comes back change nothing; new presses count again.
-  frame({keyEvent(SDL_SCANCODE_W, false), mouseButton(false, 10, 10), finger(SDL_FINGERUP, 50, 0.5f, 0.5f),
-         padButton(1, SDL_CONTROLLER_BUTTON_A, true)});
+  frame({keyEvent(SDL_SCANCODE_W, false), mouseButton(false, 10, 10),
+         finger(SDL_FINGERUP, 50, 0.5f, 0.5f), padButton(1, SDL_CONTROLLER_BUTTON_A, true)});
   EXPECT_TRUE(input->touches().empty());
   EXPECT_FALSE(input->released(Key::W));
   EXPECT_TRUE(input->pressed(Key::Space));
@@ -278,8 +300,8 @@ TEST_F(DeviceFrames, WindowRequestsGoToTheOwner) {
   device.onQuit = [&] { ++quit; };
   SDL_Event quitEvent{};
   quitEvent.type = SDL_QUIT;
-  frame({keyEvent(SDL_SCANCODE_F11, true), keyEvent(SDL_SCANCODE_F11, true, true), keyEvent(SDL_SCANCODE_F11, false),
-         windowEvent(SDL_WINDOWEVENT_CLOSE), quitEvent});
+  frame({keyEvent(SDL_SCANCODE_F11, true), keyEvent(SDL_SCANCODE_F11, true, true),
+         keyEvent(SDL_SCANCODE_F11, false), windowEvent(SDL_WINDOWEVENT_CLOSE), quitEvent});
   EXPECT_EQ(fullscreen, 1) << "one press, however long it is held";
   EXPECT_EQ(quit, 2);
 }
@@ -302,7 +324,8 @@ TEST(SdlInputDevice, PollDrainsSdlsQueue) {
     EXPECT_EQ(input.touches()[0].position, glm::vec2(40, 30)) << "no window: points are pixels";
     EXPECT_EQ(input.overlayInputEvents(), 2);
     SDL_Event left{};
-    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0) << "the queue is empty";
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0)
+        << "the queue is empty";
   }
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
