@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/resources/material.hpp"
 #include "engine/resources/mesh.hpp"
 #include "engine/resources/skeleton.hpp"
@@ -130,6 +131,7 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
     if (parts_.empty()) continue;
     const glm::mat4 model = renderer->transform().localToWorldMatrix();
     const bool casts = renderer->castShadow && shadowsFall;
+    const bool unlit = renderer->gameObject().getComponent<Unlit>() != nullptr;
     const auto allIndices = static_cast<uint32_t>(mesh->indices().size());
 
     Item base{mesh, nullptr, DrawPass::Opaque, false, -1, 0, 0, allIndices,
@@ -158,7 +160,8 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
       const float radius = bounds.radius * largestScale(model);
       base.mirrored = det < 0.0f;
       base.instance.model = model;
-      base.instance.normal = glm::inverseTranspose(linear);
+      // The shader reads a zero normal as "not lit".
+      base.instance.normal = unlit ? glm::mat3(0.0f) : glm::inverseTranspose(linear);
       base.depth = camera.depthOf(centre);
       if (casts && centre.y + radius > shadows.groundHeight) {
         // The shadow lies where the sunlight through the centre meets the ground, stretched by

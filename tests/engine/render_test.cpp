@@ -24,6 +24,7 @@
 #include "engine/render/screenshot.hpp"
 #include "engine/render/shader_library.hpp"
 #include "engine/render/skin_pose.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/render/window.hpp"
 #include "engine/resources/material.hpp"
 #include "engine/resources/mesh.hpp"
@@ -431,6 +432,7 @@ std::unique_ptr<Window> offscreenWindow(GlProfile profile, std::string& why, int
   settings.height = h;
   settings.hidden = true;
   settings.vsync = false;
+  settings.samples = 0;
   settings.profile = profile;
   try {
     return Window::open(settings);
@@ -646,6 +648,13 @@ TEST_F(RenderPixels, TheSunLightsSurfacesThatFaceIt) {
   };
   EXPECT_NEAR(at({-2, 0, 10}).x, 0.75f * 255, 2);
   EXPECT_NEAR(at({2, 0, 10}).x, (0.25f + 0.5f * std::cos(glm::radians(30.0f))) * 255, 3);
+
+  // The sky glows in its own colour whatever the light.
+  GameObject& sky = addDrawn(world, "sky", &towards, &m, {0, 3, 10}).renderer->gameObject();
+  sky.addComponent<Unlit>();
+  const Screenshot lit = frame();
+  const glm::vec3 q = renderer_->cameraView().worldToScreen({0, 3, 10});
+  EXPECT_EQ(lit.pixel(int(q.x), int(q.y)), glm::u8vec4(255, 255, 255, 255));
 }
 
 TEST_F(RenderPixels, SkinnedMeshesStandWhereTheirBonesAre) {
