@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/resources/material.hpp"
 #include "engine/resources/mesh.hpp"
 #include "engine/resources/skeleton.hpp"
@@ -49,9 +50,9 @@ float largestScale(const glm::mat4& m) {
 }
 
 bool sameCall(const DrawBatch& b, const Mesh* mesh, const Texture* texture, DrawPass pass,
-              bool mirrored) {
+              bool mirrored, uint32_t firstIndex, uint32_t indexCount) {
   return b.firstJoint < 0 && b.mesh == mesh && b.texture == texture && b.pass == pass &&
-         b.mirrored == mirrored;
+         b.mirrored == mirrored && b.firstIndex == firstIndex && b.indexCount == indexCount;
 }
 
 }  // namespace
@@ -126,66 +127,74 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
     const MeshFilter* filter = renderer->gameObject().getComponent<MeshFilter>();
     if (filter == nullptr || filter->mesh == nullptr || filter->mesh->indices().empty()) continue;
     Mesh* mesh = filter->mesh;
-    const Material* material = renderer->material;
-    const glm::vec4 colour =
-        (material != nullptr ? material->colour : glm::vec4(1.0f)) * renderer->tint;
-    if (colour.w <= 0.0f) continue;
-    Texture* texture = material != nullptr ? material->mainTexture : nullptr;
-    const bool seeThrough = colour.w < 0.999f || (texture != nullptr && translucent(*texture));
-    const DrawPass pass = seeThrough ? DrawPass::Transparent : DrawPass::Opaque;
+    collectParts(*renderer, *mesh);
+    if (parts_.empty()) continue;
     const glm::mat4 model = renderer->transform().localToWorldMatrix();
-    const Bounds& bounds = boundsOf(*mesh);
-
-    Item item{mesh, texture, pass, false, -1, 0, 0.0f, 0, InstanceData{}};
-    item.instance.colour = colour;
-    const Skeleton* skeleton = mesh->skeleton();
     const bool casts = renderer->castShadow && shadowsFall;
+    const bool unlit = renderer->gameObject().getComponent<Unlit>() != nullptr;
+    const auto allIndices = static_cast<uint32_t>(mesh->indices().size());
+
+    Item base{mesh, nullptr, DrawPass::Opaque, false, -1, 0, 0, allIndices,
+              0.0f, 0,       InstanceData{}};
+    bool visible = true;
+    const Skeleton* skeleton = mesh->skeleton();
     if (skeleton != nullptr && !mesh->joints().empty() && !skeleton->jointNames().empty()) {
+      // Bones can carry a skinned mesh anywhere, so it is never left out.
       const Transform& root =
           renderer->rootBone != nullptr ? *renderer->rootBone : renderer->transform();
-      item.firstJoint = static_cast<int32_t>(joints_.size());
-      item.jointCount = static_cast<uint32_t>(skeleton->jointNames().size());
+      base.firstJoint = static_cast<int32_t>(joints_.size());
+      base.jointCount = static_cast<uint32_t>(skeleton->jointNames().size());
       skinPose_.compute(*skeleton, root, model, joints_);
-      item.depth = camera.depthOf(root.position());
-      (pass == DrawPass::Opaque ? opaque_ : transparent_).push_back(item);
+      base.depth = camera.depthOf(root.position());
       if (casts) {
-        Item shadow = item;
+        Item shadow = base;
         shadow.pass = DrawPass::Shadow;
-        shadow.texture = nullptr;
         shadows_.push_back(shadow);
       }
-      continue;
-    }
-
-    const glm::mat3 linear(model);
-    const float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f) continue;
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(bounds.centre, 1.0f));
-    const float radius = bounds.radius * largestScale(model);
-    item.mirrored = det < 0.0f;
-    item.instance.model = model;
-    item.instance.normal = glm::inverseTranspose(linear);
-    item.depth = camera.depthOf(centre);
-    if (casts && centre.y + radius > shadows.groundHeight) {
-      // The shadow lies where the sunlight through the centre meets the ground, stretched by
-      // the height it falls from.
-      const float height = std::max(centre.y - shadows.groundHeight, 0.0f);
-      const glm::vec3 onGround = centre + sun * (height / -sun.y);
-      if (outside(planes, onGround, radius * (1.0f + reach))) {
+    } else {
+      const glm::mat3 linear(model);
+      const float det = glm::determinant(linear);
+      if (std::abs(det) < 1e-12f) continue;
+      const Bounds& bounds = boundsOf(*mesh);
+      const glm::vec3 centre = glm::vec3(model * glm::vec4(bounds.centre, 1.0f));
+      const float radius = bounds.radius * largestScale(model);
+      base.mirrored = det < 0.0f;
+      base.instance.model = model;
+      // The shader reads a zero normal as "not lit".
+      base.instance.normal = unlit ? glm::mat3(0.0f) : glm::inverseTranspose(linear);
+      base.depth = camera.depthOf(centre);
+      if (casts && centre.y + radius > shadows.groundHeight) {
+        // The shadow lies where the sunlight through the centre meets the ground, stretched by
+        // the height it falls from; it is judged on its own, as it may be in view when its
+        // caster (a ball high in the air) is not.
+        const float height = std::max(centre.y - shadows.groundHeight, 0.0f);
+        const glm::vec3 onGround = centre + sun * (height / -sun.y);
+        if (outside(planes, onGround, radius * (1.0f + reach))) {
+          ++culled_;
+        } else {
+          Item shadow = base;
+          shadow.pass = DrawPass::Shadow;
+          shadow.mirrored = false;
+          shadows_.push_back(shadow);
+        }
+      }
+      if (outside(planes, centre, radius)) {
         ++culled_;
-      } else {
-        Item shadow = item;
-        shadow.pass = DrawPass::Shadow;
-        shadow.texture = nullptr;
-        shadow.mirrored = false;
-        shadows_.push_back(shadow);
+        visible = false;
       }
     }
-    if (outside(planes, centre, radius)) {
-      ++culled_;
-      continue;
+    if (!visible) continue;
+    for (const Part& part : parts_) {
+      Item item = base;
+      item.texture = part.texture;
+      item.firstIndex = part.firstIndex;
+      item.indexCount = part.indexCount;
+      item.instance.colour = part.colour;
+      const bool seeThrough =
+          part.colour.w < 0.999f || (part.texture != nullptr && translucent(*part.texture));
+      item.pass = seeThrough ? DrawPass::Transparent : DrawPass::Opaque;
+      (seeThrough ? transparent_ : opaque_).push_back(item);
     }
-    (pass == DrawPass::Opaque ? opaque_ : transparent_).push_back(item);
   }
 
   groupByFirstSight(opaque_);
@@ -195,6 +204,29 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
   emit(opaque_);
   emit(shadows_);
   emit(transparent_);
+}
+
+void DrawList::collectParts(const MeshRenderer& renderer, const Mesh& mesh) {
+  parts_.clear();
+  const Material* material = renderer.material;
+  const glm::vec4 dressed =
+      (material != nullptr ? material->colour : glm::vec4(1.0f)) * renderer.tint;
+  Texture* texture = material != nullptr ? material->mainTexture : nullptr;
+  const auto& runs = mesh.submeshes();
+  if (runs.size() <= 1) {
+    if (dressed.w > 0.0f) {
+      parts_.push_back(Part{0, static_cast<uint32_t>(mesh.indices().size()), texture, dressed});
+    }
+    return;
+  }
+  // The object's material dresses the runs made with the model's first material (the grass, the
+  // crowd); the others keep the model's own colour (the lines, the concrete).
+  for (const SubMesh& run : runs) {
+    const bool own = run.material == runs.front().material;
+    const glm::vec4 colour = own ? dressed : run.colour * renderer.tint;
+    if (colour.w <= 0.0f || run.indexCount == 0) continue;
+    parts_.push_back(Part{run.firstIndex, run.indexCount, own ? texture : nullptr, colour});
+  }
 }
 
 void DrawList::groupByFirstSight(std::vector<Item>& items) {
@@ -207,7 +239,7 @@ void DrawList::groupByFirstSight(std::vector<Item>& items) {
       item.group = std::numeric_limits<uint32_t>::max();
       continue;
     }
-    const GroupKey key{item.mesh, item.texture, item.mirrored};
+    const GroupKey key{item.mesh, item.texture, item.mirrored, item.firstIndex};
     auto it = std::find(groupOrder_.begin(), groupOrder_.end(), key);
     if (it == groupOrder_.end()) it = groupOrder_.insert(groupOrder_.end(), key);
     item.group = static_cast<uint32_t>(it - groupOrder_.begin());
@@ -221,12 +253,14 @@ void DrawList::emit(std::vector<Item>& items) {
     const auto index = static_cast<uint32_t>(instances_.size());
     instances_.push_back(item.instance);
     if (item.firstJoint < 0 && !batches_.empty() &&
-        sameCall(batches_.back(), item.mesh, item.texture, item.pass, item.mirrored)) {
+        sameCall(batches_.back(), item.mesh, item.texture, item.pass, item.mirrored,
+                 item.firstIndex, item.indexCount)) {
       ++batches_.back().instanceCount;
       continue;
     }
     batches_.push_back(DrawBatch{item.mesh, item.texture, item.pass, item.mirrored, index, 1,
-                                 item.firstJoint, item.jointCount});
+                                 item.firstJoint, item.jointCount, item.firstIndex,
+                                 item.indexCount});
   }
 }
 

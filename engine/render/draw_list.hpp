@@ -11,6 +11,7 @@
 namespace engine {
 
 class Mesh;
+class MeshRenderer;
 class Texture;
 class World;
 
@@ -40,6 +41,9 @@ struct DrawBatch {
   /// skinned batches: where their joint matrices start in joints(); -1 for rigid meshes
   int32_t firstJoint = -1;
   uint32_t jointCount = 0;
+  /// the run of the mesh's index list drawn (one submesh, or all of them)
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
 };
 
 /// How the sun's shadows of renderers that cast one fall: flattened along the sunlight onto a
@@ -54,13 +58,15 @@ struct ShadowSettings {
 
 /// The frame's draw calls, gathered from the world's mesh renderers and put in drawing order.
 ///
-/// Opaque meshes come first, grouped so that every mesh with the same texture is one instanced
-/// call; translucent ones (a colour with alpha below 1, or a texture with see-through pixels:
-/// the blob shadows, the marker, the nets) follow from far to near, adjacent equal ones merged.
-/// In between come the sun shadows of renderers with `castShadow`: the same meshes again, to be
-/// flattened onto the ground. Rigid meshes wholly outside the view are left out (their shadow is
-/// judged on its own). Skinned meshes are one call each with their joint matrices, which their
-/// shadow shares. Built by the renderer every frame; plain data, so it is tested without a GPU.
+/// A mesh made of several runs (submeshes) shows the object's material on the runs of the model's
+/// first material and the model's own colours on the rest (a pitch's white lines). Opaque meshes
+/// come first, grouped so that every mesh with the same texture is one instanced call; translucent
+/// ones (a colour with alpha below 1, or a texture with see-through pixels: the blob shadows, the
+/// marker, the nets) follow from far to near, adjacent equal ones merged. In between come the sun
+/// shadows of renderers with `castShadow`: the same meshes again, to be flattened onto the ground.
+/// Rigid meshes wholly outside the view are left out (their shadow is judged on its own). Skinned
+/// meshes are one call each with their joint matrices, which their shadow shares. Built by the
+/// renderer every frame; plain data, so it is tested without a GPU.
 class DrawList {
  public:
   void build(const World& world, const CameraView& camera, const ShadowSettings& shadows = {});
@@ -92,6 +98,8 @@ class DrawList {
     bool mirrored;
     int32_t firstJoint;
     uint32_t jointCount;
+    uint32_t firstIndex;
+    uint32_t indexCount;
     float depth;
     uint32_t group;
     InstanceData instance;
@@ -100,10 +108,20 @@ class DrawList {
     const Mesh* mesh;
     const Texture* texture;
     bool mirrored;
+    uint32_t firstIndex;
     bool operator==(const GroupKey&) const = default;
   };
 
+  struct Part {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    Texture* texture;
+    glm::vec4 colour;
+  };
+
   const Bounds& boundsOf(const Mesh& mesh);
+  /// The runs of the mesh to draw and how each is dressed.
+  void collectParts(const MeshRenderer& renderer, const Mesh& mesh);
   void groupByFirstSight(std::vector<Item>& items);
   void emit(std::vector<Item>& items);
 
@@ -114,6 +132,7 @@ class DrawList {
   std::vector<Item> shadows_;
   std::vector<Item> transparent_;
   std::vector<GroupKey> groupOrder_;
+  std::vector<Part> parts_;
   size_t culled_ = 0;
   float groundHeight_ = 0.0f;
   SkinPose skinPose_;

@@ -3,6 +3,7 @@
 #include "engine/render/ground_plane.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/resources/resource_field.hpp"
 #include "engine/scene/component_registry.hpp"
 
@@ -16,6 +17,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
       .field("castShadow", &MeshRenderer::castShadow)
       .field("tint", &MeshRenderer::tint);
   registry.add<GroundPlane>("GroundPlane");
+  registry.add<Unlit>("Unlit");
 }
 
 }  // namespace engine

@@ -202,11 +202,15 @@ void Renderer::drawBatches() {
       glUniform1i(uJointCount_, count);
       jointCount = count;
     }
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.instanceCount));
+    const auto indexCount =
+        static_cast<GLsizei>(std::min<int64_t>(batch.indexCount, mesh.indexCount));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)),
+        static_cast<GLsizei>(batch.instanceCount));
     ++stats_.drawCalls;
     stats_.instances += batch.instanceCount;
-    stats_.triangles += static_cast<size_t>(mesh.indexCount / 3) * batch.instanceCount;
+    stats_.triangles += static_cast<size_t>(indexCount / 3) * batch.instanceCount;
   }
 
   // Leave the context as the overlay expects to find it.

@@ -82,7 +82,12 @@ void main() {
   }
   vec4 base = texture(uTexture, vUv) * vColour;
   float len = length(vNormal);
-  vec3 n = len > 0.00001 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+  // A zero normal marks an unlit surface (the sky).
+  if (len < 0.00001) {
+    fragColour = base;
+    return;
+  }
+  vec3 n = vNormal / len;
   // Thin double-sided things (nets, flags, decals) are lit from the side one looks at.
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, uToSun), 0.0);

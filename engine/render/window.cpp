@@ -58,17 +58,23 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
-  if (w->window_ == nullptr) {
-    const std::string why = SDL_GetError();
-    throw std::runtime_error("cannot open a " + std::to_string(settings.width) + "x" +
-                             std::to_string(settings.height) + " window: " + why);
+  std::string why;
+  for (const int samples : {settings.samples, 0}) {
+    const bool multisample = samples > 1;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? samples : 0);
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (w->window_ != nullptr) w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ != nullptr) break;
+    why = SDL_GetError();
+    if (w->window_ != nullptr) SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+    if (!multisample) break;
   }
-  w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
-    const std::string why = SDL_GetError();
-    throw std::runtime_error(std::string("cannot make an ") +
+    throw std::runtime_error("cannot open a " + std::to_string(settings.width) + "x" +
+                             std::to_string(settings.height) + " window with an " +
                              (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + why);
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);

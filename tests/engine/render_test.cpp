@@ -24,11 +24,14 @@
 #include "engine/render/screenshot.hpp"
 #include "engine/render/shader_library.hpp"
 #include "engine/render/skin_pose.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/render/window.hpp"
 #include "engine/resources/material.hpp"
 #include "engine/resources/mesh.hpp"
+#include "engine/resources/resources.hpp"
 #include "engine/resources/skeleton.hpp"
 #include "engine/resources/texture.hpp"
+#include "tests/engine/gltf_test_writer.hpp"
 
 namespace {
 
@@ -429,6 +432,7 @@ std::unique_ptr<Window> offscreenWindow(GlProfile profile, std::string& why, int
   settings.height = h;
   settings.hidden = true;
   settings.vsync = false;
+  settings.samples = 0;
   settings.profile = profile;
   try {
     return Window::open(settings);
@@ -644,6 +648,13 @@ TEST_F(RenderPixels, TheSunLightsSurfacesThatFaceIt) {
   };
   EXPECT_NEAR(at({-2, 0, 10}).x, 0.75f * 255, 2);
   EXPECT_NEAR(at({2, 0, 10}).x, (0.25f + 0.5f * std::cos(glm::radians(30.0f))) * 255, 3);
+
+  // The sky glows in its own colour whatever the light.
+  GameObject& sky = addDrawn(world, "sky", &towards, &m, {0, 3, 10}).renderer->gameObject();
+  sky.addComponent<Unlit>();
+  const Screenshot lit = frame();
+  const glm::vec3 q = renderer_->cameraView().worldToScreen({0, 3, 10});
+  EXPECT_EQ(lit.pixel(int(q.x), int(q.y)), glm::u8vec4(255, 255, 255, 255));
 }
 
 TEST_F(RenderPixels, SkinnedMeshesStandWhereTheirBonesAre) {
@@ -765,6 +776,48 @@ TEST_F(RenderPixels, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
   renderer_->settings.sunShadows = false;
   s = frame();
   EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), glm::u8vec4(0, 200, 0, 255));
+}
+
+TEST_F(RenderPixels, RunsOfAModelThatTheMaterialDoesNotDressKeepTheModelsColours) {
+  // A pitch as the stadium model has it: grass in its first material, the lines in a second.
+  const auto root =
+      std::filesystem::temp_directory_path() / ("nutmeg_pitch_" + std::to_string(::getpid()));
+  testing_gltf::GltfWriter w;
+  const int grassPos = w.floats({-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10}, "VEC3");
+  const int linePos =
+      w.floats({-0.5f, 0.01f, -10, 0.5f, 0.01f, -10, 0.5f, 0.01f, 10, -0.5f, 0.01f, 10}, "VEC3");
+  const int up = w.floats({0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}, "VEC3");
+  const int uv = w.floats({0, 0, 1, 0, 1, 1, 0, 1}, "VEC2");
+  const int quad = w.ushorts({0, 3, 2, 0, 2, 1}, "SCALAR");
+  w.doc["materials"] = {
+      {{"name", "grass"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 1, 1, 1}}}}},
+      {{"name", "lines"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.6, 0.4, 1}}}}}};
+  w.doc["meshes"] = {
+      {{"name", "Pitch"},
+       {"primitives",
+        {{{"attributes", {{"POSITION", grassPos}, {"NORMAL", up}, {"TEXCOORD_0", uv}}},
+          {"indices", quad},
+          {"material", 0}},
+         {{"attributes", {{"POSITION", linePos}, {"NORMAL", up}, {"TEXCOORD_0", uv}}},
+          {"indices", quad},
+          {"material", 1}}}}}};
+  w.doc["nodes"] = {{{"name", "Pitch"}, {"mesh", 0}}};
+  w.doc["scenes"] = {{{"nodes", {0}}}};
+  w.save(root / "models" / "pitch.gltf");
+  Resources& res = Resources::install(world, root);
+  Mesh* pitchMesh = res.load<Mesh>("models/pitch");
+  ASSERT_NE(pitchMesh, nullptr);
+
+  addCamera(world, {0, 8, 0}, {90, 0, 0});
+  auto grass = solid({0, 200, 0, 255});
+  Material pitch("grass", grass.get());
+  addDrawn(world, "pitch", pitchMesh, &pitch, {0, 0, 0});
+  const Screenshot s = frame();
+  EXPECT_EQ(centre(s), glm::u8vec4(204, 153, 102, 255)) << "the line, in the model's colour";
+  EXPECT_EQ(s.pixel(3, s.height / 2), glm::u8vec4(0, 200, 0, 255))
+      << "the grass, in the kit of the pitch";
+  EXPECT_EQ(renderer_->lastFrame().drawCalls, 2u);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(RenderPixels, ScreenshotsRoundTripThroughPngAndBadPathsSayWhichFile) {
