@@ -27,6 +27,12 @@ void pinSoftwareDriver() {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer every GL test needs the pin, also those that make their context another
+// way (a window on the offscreen driver), so it is done once when the test program starts.
+[[maybe_unused]] const bool kDriverPinned = (pinSoftwareDriver(), true);
+#endif
+
 }  // namespace
 
 OffscreenGl::OffscreenGl(bool es) {
