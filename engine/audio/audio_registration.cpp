@@ -1,9 +1,5 @@
 #include "engine/audio/audio_registration.hpp"
 
-// The registry's reading code is built from the scene module's sources; a tree without them
-// leaves the registration out, so that binaries still link.
-#if __has_include("engine/scene/component_registry.cpp")
-
 #include "engine/audio/audio_clip_field.hpp"
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -24,5 +20,3 @@ void registerAudioComponents(ComponentRegistry& registry) {
 }
 
 }  // namespace engine
-
-#endif

@@ -1,9 +1,5 @@
 #include "engine/ui/ui_registration.hpp"
 
-// The registry's reading code (colours, enums, event bindings) is built from the scene module's
-// sources; a tree without them leaves the registration out, so that binaries still link.
-#if __has_include("engine/scene/component_registry.cpp")
-
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -13,12 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 
-// Sprites are assets: their field is read by path through the resources module, which knows
-// how to find them. Without it in the build an image can still be given a sprite in code.
-#if __has_include("engine/resources/resource_field.hpp")
 #include "engine/resources/resource_field.hpp"
-#define NUTMEG_UI_SPRITE_FIELD 1
-#endif
 
 namespace engine {
 
@@ -45,14 +36,12 @@ void registerUiComponents(ComponentRegistry& registry) {
       .field("alignment", &Text::alignment)
       .field("raycastTarget", &Text::raycastTarget);
 
-  auto image = registry.add<Image>("Image");
-  image.field("colour", &Image::colour)
+  registry.add<Image>("Image")
+      .field("colour", &Image::colour)
       .field("type", &Image::type)
       .field("raycastTarget", &Image::raycastTarget)
+      .field("sprite", &Image::sprite)
       .property<float>("fillAmount", [](Image& i, float v) { i.setFillAmount(v); });
-#ifdef NUTMEG_UI_SPRITE_FIELD
-  image.field("sprite", &Image::sprite);
-#endif
 
   registry.add<Button>("Button")
       .field("interactable", &Button::interactable)
@@ -77,5 +66,3 @@ void registerUiComponents(ComponentRegistry& registry) {
 }
 
 }  // namespace engine
-
-#endif
