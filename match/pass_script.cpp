@@ -1,9 +1,19 @@
 #include "match/pass_script.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "match/sphere.hpp"
+
+void Pass_Script::onCreate() {
+  if (sphere == nullptr || sphere->getComponent<Sphere>() == nullptr) {
+    spdlog::warn("Pass_Script on '{}': field 'sphere' names no object with a Sphere; the control "
+                 "does nothing",
+                 gameObject().name());
+  }
+}
 
 void Pass_Script::PassButton(bool boo) {
   if (sphere == nullptr) return;

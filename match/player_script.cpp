@@ -65,6 +65,11 @@ void Player_Script::onStart() {
                  "carries a Sphere; the player stands still",
                  gameObject().name());
   }
+  if (inGame == nullptr) {
+    spdlog::warn("Player_Script on '{}': field 'inGame' is not set and no object tagged MainCamera "
+                 "carries the referee; kick-offs do not start play and touches are not recorded",
+                 gameObject().name());
+  }
   if (animation_ == nullptr) {
     spdlog::warn("Player_Script on '{}': the object has no Animation; clips are skipped",
                  gameObject().name());

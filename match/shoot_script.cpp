@@ -1,5 +1,7 @@
 #include "match/shoot_script.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -14,7 +16,14 @@ Sphere* ballOf(engine::GameObject* object) {
 
 }  // namespace
 
-void Shoot_Script::onCreate() { AddEvents(); }
+void Shoot_Script::onCreate() {
+  if (ballOf(sphere) == nullptr) {
+    spdlog::warn("Shoot_Script on '{}': field 'sphere' names no object with a Sphere; the control "
+                 "does nothing",
+                 gameObject().name());
+  }
+  AddEvents();
+}
 
 void Shoot_Script::AddEvents() {
   auto* relay = gameObject().getComponent<engine::PointerEvents>();
