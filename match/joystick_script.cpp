@@ -19,7 +19,8 @@ void Joystick_Script::onUpdate() {
       position[axis] = 0.0f;
     } else if (normalize) {
       // A dead zone of the whole travel leaves nothing to rescale into.
-      position[axis] = dead >= 1.0f ? 0.0f : std::copysign((magnitude - dead) / (1.0f - dead), value);
+      position[axis] =
+          dead >= 1.0f ? 0.0f : std::copysign((magnitude - dead) / (1.0f - dead), value);
     }
   }
 }

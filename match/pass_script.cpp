@@ -9,9 +9,10 @@
 
 void Pass_Script::onCreate() {
   if (sphere == nullptr || sphere->getComponent<Sphere>() == nullptr) {
-    spdlog::warn("Pass_Script on '{}': field 'sphere' names no object with a Sphere; the control "
-                 "does nothing",
-                 gameObject().name());
+    spdlog::warn(
+        "Pass_Script on '{}': field 'sphere' names no object with a Sphere; the control "
+        "does nothing",
+        gameObject().name());
   }
 }
 

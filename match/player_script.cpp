@@ -1,10 +1,10 @@
 #include "match/player_script.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/animation/animation.hpp"
 #include "engine/core/game_object.hpp"
@@ -27,10 +27,12 @@ constexpr float kStaminaCeiling = 64.0f;
 
 /// Playback speeds of the footballer's clips, set once at start-up.
 constexpr std::pair<const char*, float> kClipSpeeds[] = {
-    {"rest", 1.0f},         {"starting", 1.0f}, {"starting_ball", 1.0f},
-    {"running", 1.2f},      {"running_ball", 1.0f}, {"pass", 3.8f},
-    {"shoot", 3.8f},        {"turn", 1.3f},     {"tackle", 3.0f},
-    {"jump_backwards_bucle", 1.5f}, {"fight", 1.2f},
+    {"rest", 1.0f},          {"starting", 1.0f},
+    {"starting_ball", 1.0f}, {"running", 1.2f},
+    {"running_ball", 1.0f},  {"pass", 3.8f},
+    {"shoot", 3.8f},         {"turn", 1.3f},
+    {"tackle", 3.0f},        {"jump_backwards_bucle", 1.5f},
+    {"fight", 1.2f},
 };
 
 /// Normalises, giving zero for vectors too short to have a direction.
@@ -53,7 +55,8 @@ void Player_Script::onStart() {
   body_ = gameObject().getComponent<engine::CapsuleCollider>();
 
   if (sphere == nullptr) {
-    if (engine::GameObject* ball = world().findWithTag("Ball")) sphere = ball->getComponent<Sphere>();
+    if (engine::GameObject* ball = world().findWithTag("Ball"))
+      sphere = ball->getComponent<Sphere>();
   }
   if (inGame == nullptr) {
     if (engine::GameObject* camera = world().findWithTag("MainCamera")) {
@@ -61,14 +64,16 @@ void Player_Script::onStart() {
     }
   }
   if (sphere == nullptr) {
-    spdlog::warn("Player_Script on '{}': field 'sphere' is not set and no object tagged Ball "
-                 "carries a Sphere; the player stands still",
-                 gameObject().name());
+    spdlog::warn(
+        "Player_Script on '{}': field 'sphere' is not set and no object tagged Ball "
+        "carries a Sphere; the player stands still",
+        gameObject().name());
   }
   if (inGame == nullptr) {
-    spdlog::warn("Player_Script on '{}': field 'inGame' is not set and no object tagged MainCamera "
-                 "carries the referee; kick-offs do not start play and touches are not recorded",
-                 gameObject().name());
+    spdlog::warn(
+        "Player_Script on '{}': field 'inGame' is not set and no object tagged MainCamera "
+        "carries the referee; kick-offs do not start play and touches are not recorded",
+        gameObject().name());
   }
   if (animation_ == nullptr) {
     spdlog::warn("Player_Script on '{}': the object has no Animation; clips are skipped",
@@ -89,7 +94,8 @@ void Player_Script::onStart() {
   }
   play("rest");
 
-  if (headTransform != nullptr) initialRotation = transform().rotation() * headTransform->rotation();
+  if (headTransform != nullptr)
+    initialRotation = transform().rotation() * headTransform->rotation();
 }
 
 void Player_Script::onUpdate() {
@@ -100,24 +106,49 @@ void Player_Script::onUpdate() {
 
   if (sphere != nullptr) {
     switch (state) {
-      case Player_State::PREPARE_TO_KICK_OFF: handlePrepareToKickOff(); break;
-      case Player_State::KICK_OFFER: handleKickOffer(); break;
-      case Player_State::RESTING: handleResting(); break;
-      case Player_State::GO_ORIGIN: handleGoOrigin(); break;
+      case Player_State::PREPARE_TO_KICK_OFF:
+        handlePrepareToKickOff();
+        break;
+      case Player_State::KICK_OFFER:
+        handleKickOffer();
+        break;
+      case Player_State::RESTING:
+        handleResting();
+        break;
+      case Player_State::GO_ORIGIN:
+        handleGoOrigin();
+        break;
       case Player_State::CONTROLLING:
         if (gameObject().compareTag("PlayerTeam1")) Case_Controlling();
         break;
-      case Player_State::PASSING: handlePassing(); break;
-      case Player_State::SHOOTING: handleShooting(); break;
-      case Player_State::MOVE_AUTOMATIC: handleMoveAutomatic(); break;
-      case Player_State::ONE_STEP_BACK: handleOneStepBack(); break;
-      case Player_State::STOLE_BALL: handleStoleBall(); break;
-      case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(); break;
-      case Player_State::CHANGE_DIRECTION: handleChangeDirection(); break;
-      case Player_State::TACKLE: handleTackle(); break;
+      case Player_State::PASSING:
+        handlePassing();
+        break;
+      case Player_State::SHOOTING:
+        handleShooting();
+        break;
+      case Player_State::MOVE_AUTOMATIC:
+        handleMoveAutomatic();
+        break;
+      case Player_State::ONE_STEP_BACK:
+        handleOneStepBack();
+        break;
+      case Player_State::STOLE_BALL:
+        handleStoleBall();
+        break;
+      case Player_State::OPONENT_ATTACK:
+        Case_Oponent_Attack();
+        break;
+      case Player_State::CHANGE_DIRECTION:
+        handleChangeDirection();
+        break;
+      case Player_State::TACKLE:
+        handleTackle();
+        break;
       case Player_State::PICK_BALL:
       case Player_State::THROW_IN:
-      case Player_State::CORNER_KICK: break;
+      case Player_State::CORNER_KICK:
+        break;
     }
   }
 
@@ -279,7 +310,8 @@ void Player_Script::handleShooting() {
   } else {
     rise = world().random().range(4.0f, 10.0f);
   }
-  if (engine::Rigidbody* ball = ballBody()) ball->setVelocity(glm::vec3(f.x * 30.0f, rise, f.z * 30.0f));
+  if (engine::Rigidbody* ball = ballBody())
+    ball->setVelocity(glm::vec3(f.x * 30.0f, rise, f.z * 30.0f));
   if (MatchEventLog* log = MatchEvents::of(world())) log->shot(gameObject());
 }
 
@@ -399,7 +431,8 @@ void Player_Script::onLateUpdate() {
 void Player_Script::onOverlay(engine::OverlayPass& pass) {
   if (sphere == nullptr) return;
   engine::OverlayCanvas& canvas = pass.canvas();
-  const glm::vec3 anchor = headTransform != nullptr ? headTransform->position() : transform().position();
+  const glm::vec3 anchor =
+      headTransform != nullptr ? headTransform->position() : transform().position();
   const glm::vec4 white(1.0f);
   const float dt = world().time().deltaTime();
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "match/player_state.hpp"

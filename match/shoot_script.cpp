@@ -18,9 +18,10 @@ Sphere* ballOf(engine::GameObject* object) {
 
 void Shoot_Script::onCreate() {
   if (ballOf(sphere) == nullptr) {
-    spdlog::warn("Shoot_Script on '{}': field 'sphere' names no object with a Sphere; the control "
-                 "does nothing",
-                 gameObject().name());
+    spdlog::warn(
+        "Shoot_Script on '{}': field 'sphere' names no object with a Sphere; the control "
+        "does nothing",
+        gameObject().name());
   }
   AddEvents();
 }
