@@ -1,0 +1,174 @@
+#include "engine/animation/animation.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/animation/animation_system.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/resources/resources.hpp"
+
+namespace engine {
+
+void Animation::onCreate() {
+  if (AnimationSystem* system = AnimationSystem::of(world())) system->enrol(*this);
+  ensureClips();
+}
+
+void Animation::setClips(std::shared_ptr<const ClipSet> set) {
+  set_ = std::move(set);
+  fromCode_ = true;
+  rebuildStates();
+}
+
+const ClipSet* Animation::clipSet() {
+  ensureClips();
+  return set_.get();
+}
+
+void Animation::ensureClips() {
+  if (fromCode_ || clips == loadedPath_) return;
+  loadedPath_ = clips;
+  set_.reset();
+  if (!clips.empty()) {
+    Resources* resources = Resources::of(world());
+    if (resources == nullptr) {
+      throw std::logic_error("Animation on '" + gameObject().name() + "': no Resources in this world to load clips '" +
+                             clips + "'");
+    }
+    if (!resources->hasLoader<ClipSet>()) registerClipSetLoader(*resources);
+    const ClipSet* loaded = resources->load<ClipSet>(clips);
+    if (loaded == nullptr) {
+      throw std::runtime_error("Animation on '" + gameObject().name() + "': field clips: no clip set '" + clips +
+                               "' under " + resources->assetRoot().generic_string() + " (looked for " + clips +
+                               ".clips.json)");
+    }
+    // Resources owns loaded sets for the world's life; the pointer only borrows.
+    set_ = std::shared_ptr<const ClipSet>(loaded, [](const ClipSet*) {});
+  }
+  rebuildStates();
+}
+
+void Animation::rebuildStates() {
+  states_.clear();
+  queue_.clear();
+  current_ = -1;
+  if (set_) {
+    states_.reserve(set_->clips().size());
+    for (const auto& clip : set_->clips()) states_.emplace_back(clip);
+  }
+}
+
+int Animation::indexOf(const std::string& name, bool warn) {
+  ensureClips();
+  const int i = set_ ? set_->indexOf(name) : -1;
+  if (i < 0 && warn && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+    warned_.push_back(name);
+    spdlog::warn("Animation on '{}': no clip named '{}' in '{}'", gameObject().name(), name,
+                 set_ ? set_->name() : std::string("(no clip set)"));
+  }
+  return i;
+}
+
+void Animation::stopCurrent() {
+  if (current_ >= 0) states_[static_cast<size_t>(current_)].setTime(0.0f);
+  current_ = -1;
+}
+
+bool Animation::play(const std::string& name) {
+  const int i = indexOf(name, true);
+  if (i < 0) return false;
+  if (current_ == i) return true;
+  stopCurrent();
+  queue_.clear();
+  current_ = i;
+  states_[static_cast<size_t>(i)].setTime(0.0f);
+  return true;
+}
+
+void Animation::playQueued(const std::string& name) {
+  const int i = indexOf(name, true);
+  if (i < 0) return;
+  if (current_ < 0) {
+    play(name);
+    return;
+  }
+  queue_.push_back(i);
+}
+
+bool Animation::isPlaying(const std::string& name) const {
+  return current_ >= 0 && set_ && set_->clips()[static_cast<size_t>(current_)].name() == name;
+}
+
+void Animation::stop() {
+  stopCurrent();
+  queue_.clear();
+}
+
+void Animation::stop(const std::string& name) {
+  const int i = indexOf(name, false);
+  if (i < 0) return;
+  if (current_ == i) {
+    stop();
+    return;
+  }
+  states_[static_cast<size_t>(i)].setTime(0.0f);
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), i), queue_.end());
+}
+
+AnimationState* Animation::state(const std::string& name) {
+  const int i = indexOf(name, true);
+  return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
+}
+
+void Animation::advance(float dt) {
+  ensureClips();
+  if (current_ < 0) return;
+  AnimationState& s = states_[static_cast<size_t>(current_)];
+  const AnimationClip& clip = s.clip();
+  s.setTime(s.time() + dt * s.speed());
+  const bool ended = !clip.loop() && (s.speed() >= 0.0f ? s.time() >= clip.length() : s.time() <= 0.0f);
+  if (!ended) {
+    pose(clip, clip.sampleTime(s.time()));
+    return;
+  }
+  // The bones keep the end pose unless a queued clip takes over in this same frame.
+  pose(clip, s.speed() >= 0.0f ? clip.length() : 0.0f);
+  stopCurrent();
+  if (!queue_.empty()) {
+    current_ = queue_.front();
+    queue_.pop_front();
+    AnimationState& next = states_[static_cast<size_t>(current_)];
+    next.setTime(0.0f);
+    pose(next.clip(), next.clip().sampleTime(0.0f));
+  }
+}
+
+void Animation::pose(const AnimationClip& clip, float sampleTime) {
+  if (clip.tracks().empty()) return;
+  posed_.assign(clip.tracks().size(), 0);
+  size_t remaining = clip.tracks().size();
+  for (Transform* child : transform().children()) {
+    poseTree(*child, clip, sampleTime, remaining);
+    if (remaining == 0) break;
+  }
+}
+
+void Animation::poseTree(Transform& node, const AnimationClip& clip, float sampleTime, size_t& remaining) {
+  const int k = clip.trackIndex(node.gameObject().name());
+  if (k >= 0 && posed_[static_cast<size_t>(k)] == 0) {
+    posed_[static_cast<size_t>(k)] = 1;
+    --remaining;
+    const BoneTrack& track = clip.tracks()[static_cast<size_t>(k)];
+    if (!track.translation.empty()) node.setLocalPosition(track.translation.sample(sampleTime));
+    if (!track.rotation.empty()) node.setLocalRotation(track.rotation.sample(sampleTime));
+    if (!track.scale.empty()) node.setLocalScale(track.scale.sample(sampleTime));
+  }
+  for (Transform* child : node.children()) {
+    if (remaining == 0) return;
+    poseTree(*child, clip, sampleTime, remaining);
+  }
+}
+
+}  // namespace engine

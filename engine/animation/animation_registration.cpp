@@ -1,0 +1,12 @@
+#include "engine/animation/animation_registration.hpp"
+
+#include "engine/animation/animation.hpp"
+#include "engine/scene/component_registry.hpp"
+
+namespace engine {
+
+void registerAnimationComponents(ComponentRegistry& registry) {
+  registry.add<Animation>("Animation").field("clips", &Animation::clips);
+}
+
+}  // namespace engine
