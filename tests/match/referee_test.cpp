@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/animation/animation.hpp"
 #include "engine/audio/audio_clip.hpp"
@@ -11,6 +12,7 @@
 #include "engine/store/preference_store.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/match_events.hpp"
 #include "match/player_script.hpp"
 #include "match/result_menu_screen.hpp"
 #include "match/sphere.hpp"
@@ -284,6 +286,48 @@ TEST(RefereeStartUp, FindsTheTeamsAndResetsTheTimeScale) {
   EXPECT_EQ(f.referee->bFirstHalf, 0);
   // The draw menu is not the referee's to hide.
   EXPECT_TRUE(menus.draw->activeSelf());
+}
+
+/// Keeps what the referee reports, as the run trace does.
+class RecordingLog : public MatchEventLog {
+ public:
+  void trigger(const std::string&, const engine::GameObject&, glm::vec3) override {}
+  void taker(const std::string& restart, const engine::GameObject& player) override {
+    events.push_back(restart + " " + player.name());
+  }
+  void pass(const engine::GameObject&, const engine::GameObject*) override {}
+  void shot(const engine::GameObject&) override {}
+  void keeperCatch(const engine::GameObject&) override {}
+  void keeperDive(const engine::GameObject&, const std::string&, bool) override {}
+  void half(const std::string& which) override { events.push_back(which); }
+  void result(const std::string& menu, int local, int visiting) override {
+    events.push_back(menu + " " + std::to_string(local) + ":" + std::to_string(visiting));
+  }
+  std::vector<std::string> events;
+};
+
+TEST(RefereeEvents, TakersHalvesAndResultsReachTheMatchLog) {
+  MatchFixture f;
+  auto& log = f.world.addSystem<RecordingLog>();
+  startOpenPlay(f);
+  f.referee->lastTouched = &f.visitors[0]->gameObject();
+  f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -10.0f);
+  f.referee->state = InGameState::THROW_IN;
+  f.step();
+  f.referee->state = InGameState::PLAYING;
+  f.clock->minutes = 46;
+  f.step(2);
+  f.referee->state = InGameState::PLAYING;
+  f.referee->score_local = 1;
+  f.referee->score_visiting = 1;
+  f.clock->minutes = 91;
+  f.step(3);
+
+  const std::vector<std::string> expected = {
+      "kick_off Local0", "throw_in Local0", "half_time", "kick_off Visitor0",
+      "full_time",       "draw 1:1",        "draw 1:1",  "draw 1:1",
+  };
+  EXPECT_EQ(log.events, expected);
 }
 
 TEST(RefereeStartUp, StoredSoundSwitchStartsOrStopsTheCamerasOwnSource) {
