@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <spdlog/spdlog.h>
+
 namespace engine {
 
 World::World() = default;
@@ -10,8 +12,10 @@ World::World() = default;
 World::~World() {
   inFrame_ = false;
   // Destroy everything so that components see onDisable/onDestroy before the systems go.
-  for (auto& o : objects_) {
-    if (!o->destroyed_ && o->parent() == nullptr) markDestroyed(*o);
+  // By index: an onDestroy may create objects, which moves the list.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.destroyed_ && o.parent() == nullptr) markDestroyed(o);
   }
   routines_.clear();
   delayed_.clear();
@@ -149,7 +153,12 @@ void World::activationChanged(GameObject& root, bool wasActive) {
       if (c.destroyed_) continue;
       if (isActive) {
         if (!c.created_) {
-          if (batchDepth_ == 0) deliverCreateEnable(c);
+          // Inside a batch the component waits with the others, so that it is not left out.
+          if (batchDepth_ > 0) {
+            pendingBatch_.push_back(&c);
+          } else {
+            deliverCreateEnable(c);
+          }
         } else if (c.enabled_ && o->activeInHierarchy()) {
           enableComponent(c);
         }
@@ -169,6 +178,9 @@ void World::destroyComponentNow(Component& c) {
   for (auto& s : systems_) s.system->componentDestroyed(c);
   stopRoutines(c);
   cancelInvoke(c, nullptr);
+  // The sweep may free it before the batch closes.
+  pendingBatch_.erase(std::remove(pendingBatch_.begin(), pendingBatch_.end(), &c),
+                      pendingBatch_.end());
 }
 
 void World::markDestroyed(GameObject& o) {
@@ -179,13 +191,18 @@ void World::markDestroyed(GameObject& o) {
   for (Transform* k : kids) markDestroyed(k->gameObject());
 }
 
-void World::clearScene() {
+void World::clearScene() { clearScene({}); }
+
+void World::clearScene(const std::vector<GameObject*>& keep) {
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
-    if (!o.destroyed_ && o.parent() == nullptr && !o.persistent_) markDestroyed(o);
+    if (o.destroyed_ || o.parent() != nullptr || o.persistent_) continue;
+    if (std::find(keep.begin(), keep.end(), &o) != keep.end()) continue;
+    markDestroyed(o);
   }
   needsSweep_ = true;
-  sweep();
+  // The frame loop walks the object list by index; freeing objects under it would break it.
+  if (!inFrame_) sweep();
   for (auto& s : systems_) s.system->sceneUnloaded();
 }
 
@@ -268,7 +285,9 @@ void World::runFixedSteps() {
 }
 
 void World::noteSuspension(RoutineSlot& slot) {
-  slot.suspendedFrame = time_.frameCount_;
+  // The frame count is the number of the running frame while in a frame, and the number of the
+  // coming frame between frames; a wait always lasts into a later frame than the one it began in.
+  slot.resumeFrame = inFrame_ ? time_.frameCount_ + 1 : time_.frameCount_;
   if (!slot.routine.done() && slot.routine.promise().wait == Routine::Wait::Seconds) {
     slot.resumeAt = time_.time_ + slot.routine.promise().seconds;
   }
@@ -284,9 +303,9 @@ void World::runRoutines(Routine::Wait phase) {
     if (phase == Routine::Wait::EndOfFrame) {
       due = wait == Routine::Wait::EndOfFrame;
     } else if (wait == Routine::Wait::NextFrame) {
-      due = slot.suspendedFrame < time_.frameCount_;
+      due = time_.frameCount_ >= slot.resumeFrame;
     } else if (wait == Routine::Wait::Seconds) {
-      due = time_.time_ >= slot.resumeAt;
+      due = time_.frameCount_ >= slot.resumeFrame && time_.time_ >= slot.resumeAt;
     } else if (wait == Routine::Wait::None) {
       due = true;
     }
@@ -313,27 +332,27 @@ void World::runRoutines(Routine::Wait phase) {
 }
 
 void World::runDelayedCalls() {
-  std::vector<DelayedCall> due;
-  for (auto it = delayed_.begin(); it != delayed_.end();) {
-    if (it->owner != nullptr && time_.time_ >= it->dueTime) {
-      due.push_back(std::move(*it));
-      it = delayed_.erase(it);
-    } else {
-      ++it;
-    }
+  // Only the calls due when the pass begins run in it; a call may cancel a later one or
+  // destroy its owner, so each one is taken out of the list only when its turn comes.
+  std::vector<std::pair<double, unsigned long>> due;
+  for (const auto& d : delayed_) {
+    if (time_.time_ >= d.dueTime) due.emplace_back(d.dueTime, d.serial);
   }
-  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-    return a.dueTime < b.dueTime;
-  });
-  for (auto& d : due) {
-    // A call cancelled or whose owner died while earlier calls ran is dropped.
-    if (d.owner == nullptr || d.owner->destroyed_) continue;
+  std::sort(due.begin(), due.end());
+  for (const auto& [dueTime, serial] : due) {
+    auto it = std::find_if(delayed_.begin(), delayed_.end(),
+                           [serial = serial](const DelayedCall& d) { return d.serial == serial; });
+    if (it == delayed_.end()) continue;
+    DelayedCall d = std::move(*it);
+    delayed_.erase(it);
+    if (d.owner->destroyed_) continue;
     d.call();
   }
 }
 
 void World::scheduleInvoke(Component& owner, const std::string& name, float seconds,
                            std::function<void()> call) {
+  if (owner.destroyed_) return;
   delayed_.push_back(DelayedCall{&owner, name, time_.time_ + std::max(0.0f, seconds),
                                  std::move(call), nextSerial_++});
 }
@@ -354,6 +373,11 @@ bool World::isInvoking(const Component& owner, const std::string& name) const {
 
 RoutineHandle World::startRoutine(Component& owner, Routine routine) {
   if (!routine.valid() || owner.destroyed_) return {};
+  if (!owner.owner_->activeInHierarchy()) {
+    // Deactivation is what stops routines, so one started on an inactive object would never stop.
+    spdlog::warn("Routine not started: object '{}' is inactive", owner.owner_->name());
+    return {};
+  }
   const unsigned long id = nextRoutineId_++;
   routine.resume();
   if (routine.done()) return RoutineHandle{id};
@@ -387,23 +411,39 @@ void World::frame(float unscaledDt) {
   for (auto& s : systems_) s.system->beginFrame();
   runStarts();
   runFixedSteps();
-  forEachLive([](Component& c) { c.onUpdate(); });
+  forEachLive([this](Component& c) {
+    // A component enabled during this frame's earlier steps starts just before its first update.
+    if (!c.started_) {
+      c.started_ = true;
+      c.onStart();
+      if (!eligible(c)) return;
+    }
+    c.onUpdate();
+  });
   runRoutines(Routine::Wait::NextFrame);
   runDelayedCalls();
   for (auto& s : systems_) s.system->afterUpdate(time_.deltaTime_);
-  forEachLive([](Component& c) { c.onLateUpdate(); });
+  forEachLive([](Component& c) {
+    if (c.started_) c.onLateUpdate();
+  });
   for (auto& s : systems_) s.system->draw();
 
   int inputPasses = 0;
   for (auto& s : systems_) inputPasses += s.system->overlayInputEvents();
   {
     OverlayPass layout(OverlayPass::Kind::Layout, *canvas_);
-    forEachLive([&](Component& c) { c.onOverlay(layout); });
+    forEachLive([&](Component& c) {
+      if (c.started_) c.onOverlay(layout);
+    });
     OverlayPass paint(OverlayPass::Kind::Paint, *canvas_);
-    forEachLive([&](Component& c) { c.onOverlay(paint); });
+    forEachLive([&](Component& c) {
+      if (c.started_) c.onOverlay(paint);
+    });
     for (int i = 0; i < inputPasses; ++i) {
       OverlayPass input(OverlayPass::Kind::Input, *canvas_);
-      forEachLive([&](Component& c) { c.onOverlay(input); });
+      forEachLive([&](Component& c) {
+        if (c.started_) c.onOverlay(input);
+      });
     }
   }
   runRoutines(Routine::Wait::EndOfFrame);

@@ -105,11 +105,16 @@ class World {
 
   /// Removes every object that does not survive scene loads (onDisable/onDestroy run).
   void clearScene();
+  /// The same, but the roots in `keep` stay too: a scene loader builds the next scene before it
+  /// clears the current one, so that a broken scene file leaves the current scene running.
+  void clearScene(const std::vector<GameObject*>& keep);
   /// Runs `action` at the end of the current frame (step 10), or at once between frames.
   void atEndOfFrame(std::function<void()> action);
 
   /// Runs one frame with the given unscaled frame time (seconds, capped at kMaxFrameTime).
   void frame(float unscaledDt);
+  /// True while World::frame runs (end-of-frame actions run after it has ended).
+  bool inFrame() const { return inFrame_; }
 
   /// Engine systems, one per type; the world owns them.
   template <class T, class... Args>
@@ -169,7 +174,7 @@ class World {
     Routine routine;
     unsigned long id;
     double resumeAt = 0.0;
-    unsigned long suspendedFrame = 0;
+    unsigned long resumeFrame = 0;  // the first frame (by frame count) that may resume it
   };
 
   void componentAdded(Component& c);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -62,6 +64,17 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_
     if (!j.is_number()) ctx.fail("expected a number");
     if constexpr (std::is_integral_v<F>) {
       if (!j.is_number_integer()) ctx.fail("expected an integer");
+      // A value that does not fit would wrap silently into a different number.
+      const auto max = static_cast<std::uint64_t>(std::numeric_limits<F>::max());
+      const auto min = static_cast<std::int64_t>(std::numeric_limits<F>::min());
+      bool fits = false;
+      if (j.is_number_unsigned()) {
+        fits = j.get<std::uint64_t>() <= max;
+      } else {
+        const auto v = j.get<std::int64_t>();
+        fits = v >= min && (v < 0 || static_cast<std::uint64_t>(v) <= max);
+      }
+      if (!fits) ctx.fail("integer " + j.dump() + " is out of range");
     }
     out = j.get<F>();
   }
@@ -187,10 +200,13 @@ class ComponentType {
 
   ComponentType(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
   const std::string& name() const { return name_; }
+  /// A new component of this type, its typeName() set.
   std::unique_ptr<Component> create() const;
   bool hasField(std::string_view field) const { return binders_.find(std::string(field)) != binders_.end(); }
-  /// Throws SceneError naming the field when it is unknown or its value does not fit.
+  /// Throws SceneError naming the field ("Type.field") when it is unknown or its value does not
+  /// fit; the value is read in the context's file and object.
   void bind(Component& c, const std::string& field, const nlohmann::json& value, BindContext& ctx) const;
+  /// Sorted.
   std::vector<std::string> fieldNames() const;
 
   void addBinder(std::string field, Binder binder) { binders_[std::move(field)] = std::move(binder); }
@@ -198,14 +214,30 @@ class ComponentType {
   /// Operations that widget events can call by name. `arg` is the constant written in the scene
   /// binding (null when none); `eventArg` is the value the event passes (a toggle's new state).
   using Method = std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
-  void addMethod(std::string name, Method method) { methods_[std::move(name)] = std::move(method); }
+  /// What an operation expects, so that a binding that cannot work fails when the scene loads.
+  struct MethodSignature {
+    bool takesArgument = false;
+    /// Whether a JSON value converts to the argument; null accepts anything.
+    std::function<bool(const nlohmann::json&)> accepts;
+  };
+  /// Without a signature the binding's "arg" is not checked when the scene loads.
+  void addMethod(std::string name, Method method) {
+    signatures_.erase(name);
+    methods_[std::move(name)] = std::move(method);
+  }
+  void addMethod(std::string name, Method method, MethodSignature signature) {
+    methods_[name] = std::move(method);
+    signatures_[std::move(name)] = std::move(signature);
+  }
   const Method* findMethod(std::string_view name) const;
+  const MethodSignature* findMethodSignature(std::string_view name) const;
 
  private:
   std::string name_;
   Factory factory_;
   std::map<std::string, Binder> binders_;
   std::map<std::string, Method, std::less<>> methods_;
+  std::map<std::string, MethodSignature, std::less<>> signatures_;
 };
 
 /// Builder returned by ComponentRegistry::add<T>; chain .field calls.
@@ -234,9 +266,12 @@ class ComponentTypeBuilder {
 
   /// Registers an operation without arguments, callable from widget events.
   ComponentTypeBuilder& method(std::string name, void (T::*fn)()) {
-    type_->addMethod(std::move(name), [fn](Component& c, const nlohmann::json&, const nlohmann::json&) {
-      (static_cast<T&>(c).*fn)();
-    });
+    type_->addMethod(
+        std::move(name),
+        [fn](Component& c, const nlohmann::json&, const nlohmann::json&) {
+          (static_cast<T&>(c).*fn)();
+        },
+        ComponentType::MethodSignature{false, nullptr});
     return *this;
   }
   /// Registers an operation with one argument: the scene binding's constant when it has one,
@@ -244,10 +279,20 @@ class ComponentTypeBuilder {
   template <class A>
   ComponentTypeBuilder& method(std::string name, void (T::*fn)(A)) {
     using V = std::decay_t<A>;
-    type_->addMethod(std::move(name), [fn](Component& c, const nlohmann::json& arg, const nlohmann::json& eventArg) {
-      const nlohmann::json& j = arg.is_null() ? eventArg : arg;
-      (static_cast<T&>(c).*fn)(j.get<V>());
-    });
+    type_->addMethod(
+        std::move(name),
+        [fn](Component& c, const nlohmann::json& arg, const nlohmann::json& eventArg) {
+          const nlohmann::json& j = arg.is_null() ? eventArg : arg;
+          (static_cast<T&>(c).*fn)(j.get<V>());
+        },
+        ComponentType::MethodSignature{true, [](const nlohmann::json& j) {
+                                         try {
+                                           (void)j.get<V>();
+                                           return true;
+                                         } catch (const nlohmann::json::exception&) {
+                                           return false;
+                                         }
+                                       }});
     return *this;
   }
 
@@ -294,21 +339,28 @@ struct FieldTraits<Action<Args...>> {
 };
 
 /// Resolves one binding to a call; throws SceneError naming the field when it does not resolve.
-std::function<void(const nlohmann::json& eventArg)> resolveActionBinding(const nlohmann::json& binding,
-                                                                         BindContext& ctx);
+/// The target component is found when the scene loads; a call made after that component or its
+/// object has been destroyed does nothing but log. `eventPassesValue` says whether the event
+/// hands a value over (a toggle's state); without one an operation that takes an argument needs
+/// the binding's "arg".
+std::function<void(const nlohmann::json& eventArg)> resolveActionBinding(
+    const nlohmann::json& binding, BindContext& ctx, bool eventPassesValue = true);
 
 template <class... Args>
 void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out, BindContext& ctx) {
   if (!j.is_array()) ctx.fail("expected an array of event bindings");
   out.clear();
-  for (const auto& b : j) {
-    auto call = resolveActionBinding(b, ctx);
+  const std::string base = ctx.field;
+  for (size_t i = 0; i < j.size(); ++i) {
+    ctx.field = base + "[" + std::to_string(i) + "]";
+    auto call = resolveActionBinding(j[i], ctx, sizeof...(Args) == 1);
     out.add([call](Args... args) {
       nlohmann::json eventArg;
       if constexpr (sizeof...(Args) == 1) eventArg = nlohmann::json(args...);
       call(eventArg);
     });
   }
+  ctx.field = base;
 }
 
 template <class E>
