@@ -7,7 +7,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/capsule_collider.hpp"
-#include "engine/physics/collider.hpp"
+#include "engine/physics/contact.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
@@ -150,10 +150,8 @@ void GoalKeeper_Script::handlePassHand() {
   const bool held = ballBody_ != nullptr && ballBody_->kinematic();
   if (t < kThrowPoint && held) holdBall();
   if (t > kThrowPoint && held) {
-    // A ball in the hands is still: only the throw sets it moving. The ball is no longer
-    // kinematic afterwards, so the throw happens once.
+    // The ball is no longer kinematic afterwards, so the throw happens once.
     ballBody_->setKinematic(false);
-    ballBody_->setVelocity(glm::vec3(0.0f));
     ballBody_->addForce(transform().forward() * 5000.0f + glm::vec3(0.0f, 1300.0f, 0.0f));
   }
   if (!isPlaying(kThrowOut)) state = GoalKeeper_State::GO_ORIGIN;
