@@ -1,7 +1,7 @@
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
-
-#include <benchmark/benchmark.h>
 
 #include "engine/core/world.hpp"
 #include "engine/physics/box_collider.hpp"
@@ -21,7 +21,8 @@ std::unique_ptr<engine::Mesh> gridNet(int side) {
   data.name = "net";
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      data.positions.emplace_back(static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f, 0.0f);
+      data.positions.emplace_back(static_cast<float>(x) * 0.25f, static_cast<float>(y) * 0.25f,
+                                  0.0f);
       data.normals.emplace_back(0.0f, 0.0f, 1.0f);
     }
   }

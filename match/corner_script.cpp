@@ -30,8 +30,8 @@ void Corner_Script::onTriggerEnter(engine::Collider& other) {
   // Exactly half-way between the corner spots the down spot is taken.
   engine::Transform* source = downPosition;
   if (downPosition == nullptr ||
-      (upPosition != nullptr &&
-       glm::distance(upPosition->position(), ball) < glm::distance(downPosition->position(), ball))) {
+      (upPosition != nullptr && glm::distance(upPosition->position(), ball) <
+                                    glm::distance(downPosition->position(), ball))) {
     source = upPosition;
   }
   inGame_->cornerSource = source;

@@ -1,9 +1,9 @@
 #include "match/dive_decision.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/animation/animation.hpp"
 #include "engine/core/game_object.hpp"
@@ -30,13 +30,14 @@ std::string diveSide(const engine::GameObject& volume) {
   return {};
 }
 
-void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other, GoalKeeper_Script* keeper,
-                       bool low) {
+void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other,
+                       GoalKeeper_Script* keeper, bool low) {
   engine::GameObject& ball = other.gameObject();
   if (keeper == nullptr || !ball.compareTag("Ball")) return;
   const engine::Rigidbody* body = ball.getComponent<engine::Rigidbody>();
   if (body == nullptr) return;
-  const DiveDecision d = judgeDive(keeper->transform().forward(), body->velocity(), body->kinematic());
+  const DiveDecision d =
+      judgeDive(keeper->transform().forward(), body->velocity(), body->kinematic());
   if (low) spdlog::info("det {} speed {}", d.angle, d.speed);
   if (!d.dive) return;
   const std::string side = diveSide(volume);
@@ -54,5 +55,6 @@ void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other
   engine::Animation* animation = keeper->animation();
   if (animation == nullptr) animation = keeper->gameObject().getComponent<engine::Animation>();
   if (animation != nullptr) animation->play(clip);
-  if (MatchEventLog* log = MatchEvents::of(keeper->world())) log->keeperDive(keeper->gameObject(), side, low);
+  if (MatchEventLog* log = MatchEvents::of(keeper->world()))
+    log->keeperDive(keeper->gameObject(), side, low);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 class Collider;
@@ -31,5 +30,5 @@ std::string diveSide(const engine::GameObject& volume);
 /// What both dive volumes do when a body enters: a ball that asks for a dive sends `keeper` into
 /// the dive of this volume's side (high or low) and starts its clip. The low volume logs every
 /// ball it judges, the high one the side it dives to.
-void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other, GoalKeeper_Script* keeper,
-                       bool low);
+void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other,
+                       GoalKeeper_Script* keeper, bool low);

@@ -56,7 +56,8 @@ void GoalKeeper_Script::onStart() {
   inGame_ = matchReferee(world());
   if (sphere == nullptr) sphere = world().findObjectOfType<Sphere>();
   if (sphere != nullptr) ballBody_ = sphere->gameObject().getComponent<engine::Rigidbody>();
-  if (capsuleCollider == nullptr) capsuleCollider = gameObject().getComponent<engine::CapsuleCollider>();
+  if (capsuleCollider == nullptr)
+    capsuleCollider = gameObject().getComponent<engine::CapsuleCollider>();
   if (animation_ != nullptr) {
     for (const char* clip : {kRunning, kDiveLeftUp, kDiveRightUp, kDiveLeftDown, kDiveRightDown}) {
       if (engine::AnimationState* s = animation_->state(clip)) s->setSpeed(1.0f);
@@ -173,7 +174,8 @@ void GoalKeeper_Script::onContactStay(const engine::Contact& contact) {
   if (contact.otherObject == nullptr || !contact.otherObject->compareTag("Ball")) return;
   if (handsBusy(state)) return;
   inGame_->lastTouched = &gameObject();
-  const glm::vec3 local = transform().inverseTransformPoint(contact.otherObject->transform().position());
+  const glm::vec3 local =
+      transform().inverseTransformPoint(contact.otherObject->transform().position());
   if (local.y >= kCatchHeight) return;
   if (sphere != nullptr) sphere->owner = nullptr;
   play(kGetBallFront);

@@ -25,8 +25,10 @@ void Goal_Script::onTriggerEnter(engine::Collider& other) {
   if (!ball.compareTag("Ball")) return;
   if (sphere != nullptr) sphere->owner = nullptr;
   if (goalKeeper != nullptr) {
-    if (auto* keeper = goalKeeper->getComponent<GoalKeeper_Script>()) keeper->state = GoalKeeper_State::GOAL_KICK;
-    if (auto* animation = goalKeeper->getComponent<engine::Animation>()) animation->playQueued("rest");
+    if (auto* keeper = goalKeeper->getComponent<GoalKeeper_Script>())
+      keeper->state = GoalKeeper_State::GOAL_KICK;
+    if (auto* animation = goalKeeper->getComponent<engine::Animation>())
+      animation->playQueued("rest");
   }
   if (ingame == nullptr) return;
   // The ball may bounce out of the net and back in before the referee handles the goal: that is
@@ -44,7 +46,8 @@ void Goal_Script::onTriggerEnter(engine::Collider& other) {
   }
   ingame->timeToChangeState = 2.0f;
   ingame->state = InGameState::GOAL;
-  if (MatchEventLog* log = MatchEvents::of(world())) log->trigger("goal", gameObject(), ball.transform().position());
+  if (MatchEventLog* log = MatchEvents::of(world()))
+    log->trigger("goal", gameObject(), ball.transform().position());
 }
 
 void Goal_Script::onTriggerStay(engine::Collider& other) {

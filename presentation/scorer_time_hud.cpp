@@ -43,7 +43,8 @@ void ScorerTimeHUD::onStart() {
 
 void ScorerTimeHUD::onUpdate() {
   if (inGame == nullptr) return;
-  if (inGame->state == InGameState::PLAYING) timeMatch += world().time().deltaTime() * TRANSFORM_TIME;
+  if (inGame->state == InGameState::PLAYING)
+    timeMatch += world().time().deltaTime() * TRANSFORM_TIME;
   const std::int32_t h = hundredths(timeMatch);
   minutes = h / 6000;
   seconds = (h % 6000) / 100;

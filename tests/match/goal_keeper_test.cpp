@@ -1,4 +1,6 @@
-#include "match/goal_keeper_script.hpp"
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <memory>
@@ -6,10 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
@@ -22,6 +20,7 @@
 #include "match/dive_decision.hpp"
 #include "match/goal_keeper_jump.hpp"
 #include "match/goal_keeper_jump_down.hpp"
+#include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/sphere.hpp"
 
@@ -48,8 +47,8 @@ std::shared_ptr<const engine::ClipSet> keeperClips(const KeeperClips& l) {
   clips.emplace_back("goalkeeper_get_ball_front", l.getBallFront, false);
   clips.emplace_back("goalkeeper_catch_ball", l.catchBall, false);
   clips.emplace_back("goalkeeper_throw_out", l.throwOut, false);
-  for (const char* dive : {"goalkeeper_clear_left_up", "goalkeeper_clear_right_up", "goalkeeper_clear_left_down",
-                           "goalkeeper_clear_right_down"}) {
+  for (const char* dive : {"goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
+                           "goalkeeper_clear_left_down", "goalkeeper_clear_right_down"}) {
     clips.emplace_back(dive, l.dive, false);
   }
   return std::make_shared<const engine::ClipSet>("goalkeeper", std::move(clips));
@@ -178,8 +177,14 @@ TEST(JudgeDive, DivesOnlyAtAFastFreeBallTravellingTowardTheGoal) {
       {"rolling slowly", {0.0f, 0.0f, -3.0f}, false, false},
       {"moving away from the goal", {0.0f, 0.0f, 20.0f}, false, false},
       {"across the goal mouth", {20.0f, 0.0f, 0.0f}, false, false},
-      {"90.2 degrees off", {20.0f * std::sin(offRight), 0.0f, 20.0f * std::cos(offRight)}, false, false},
-      {"91 degrees off", {20.0f * std::sin(offFurther), 0.0f, 20.0f * std::cos(offFurther)}, false, true},
+      {"90.2 degrees off",
+       {20.0f * std::sin(offRight), 0.0f, 20.0f * std::cos(offRight)},
+       false,
+       false},
+      {"91 degrees off",
+       {20.0f * std::sin(offFurther), 0.0f, 20.0f * std::cos(offFurther)},
+       false,
+       true},
       {"held in the hands", {0.0f, 0.0f, -20.0f}, true, false},
       {"still", {0.0f, 0.0f, 0.0f}, false, false},
   };
@@ -205,22 +210,42 @@ struct VolumeCase {
 TEST(GoalKeeperDiveVolumes, PickTheDiveOfTheirSideAndHeightAndLogAsTheyJudge) {
   const glm::vec3 atGoal(0.0f, 0.0f, -20.0f);
   const VolumeCase cases[] = {
-      {"high right", "GoalKeeper_Jump_Right", false, atGoal, GoalKeeper_State::JUMP_RIGHT, "goalkeeper_clear_right_up",
-       "Right"},
-      {"high left", "GoalKeeper_Jump_Left", false, atGoal, GoalKeeper_State::JUMP_LEFT, "goalkeeper_clear_left_up",
-       "Left"},
+      {"high right", "GoalKeeper_Jump_Right", false, atGoal, GoalKeeper_State::JUMP_RIGHT,
+       "goalkeeper_clear_right_up", "Right"},
+      {"high left", "GoalKeeper_Jump_Left", false, atGoal, GoalKeeper_State::JUMP_LEFT,
+       "goalkeeper_clear_left_up", "Left"},
       {"low right", "GoalKeeper_Jump_Right", true, atGoal, GoalKeeper_State::JUMP_RIGHT_DOWN,
        "goalkeeper_clear_right_down", nullptr},
       {"low left", "GoalKeeper_Jump_Left", true, atGoal, GoalKeeper_State::JUMP_LEFT_DOWN,
        "goalkeeper_clear_left_down", nullptr},
-      {"high, slow ball", "GoalKeeper_Jump_Right", false, {0.0f, 0.0f, -4.0f}, GoalKeeper_State::GOAL_KICK, nullptr,
+      {"high, slow ball",
+       "GoalKeeper_Jump_Right",
+       false,
+       {0.0f, 0.0f, -4.0f},
+       GoalKeeper_State::GOAL_KICK,
+       nullptr,
        nullptr},
-      {"low, slow ball", "GoalKeeper_Jump_Left", true, {0.0f, 0.0f, -4.0f}, GoalKeeper_State::GOAL_KICK, nullptr,
+      {"low, slow ball",
+       "GoalKeeper_Jump_Left",
+       true,
+       {0.0f, 0.0f, -4.0f},
+       GoalKeeper_State::GOAL_KICK,
+       nullptr,
        nullptr},
-      {"high, ball going away", "GoalKeeper_Jump_Left", false, {0.0f, 0.0f, 20.0f}, GoalKeeper_State::GOAL_KICK,
-       nullptr, nullptr},
-      {"low, ball going away", "GoalKeeper_Jump_Right", true, {0.0f, 0.0f, 20.0f}, GoalKeeper_State::GOAL_KICK,
-       nullptr, nullptr},
+      {"high, ball going away",
+       "GoalKeeper_Jump_Left",
+       false,
+       {0.0f, 0.0f, 20.0f},
+       GoalKeeper_State::GOAL_KICK,
+       nullptr,
+       nullptr},
+      {"low, ball going away",
+       "GoalKeeper_Jump_Right",
+       true,
+       {0.0f, 0.0f, 20.0f},
+       GoalKeeper_State::GOAL_KICK,
+       nullptr,
+       nullptr},
   };
   const std::regex judged(R"(det ([0-9.]+) speed ([0-9.]+))");
   for (const VolumeCase& c : cases) {
@@ -314,24 +339,24 @@ TEST(GoalKeeperCatch, TakesOnlyALowBallInOpenPlayWithFreeHands) {
        GoalKeeper_State::GET_BALL_DOWN, true},
       {"walking home, low ball", InGameState::PLAYING, GoalKeeper_State::GO_ORIGIN, nullptr, 0.2f,
        GoalKeeper_State::GET_BALL_DOWN, true},
-      {"high ball", InGameState::PLAYING, GoalKeeper_State::STOLE_BALL, nullptr, 1.2f, GoalKeeper_State::STOLE_BALL,
-       true},
-      {"standing up with a ball", InGameState::PLAYING, GoalKeeper_State::UP_WITH_BALL, "goalkeeper_catch_ball", 0.2f,
-       GoalKeeper_State::UP_WITH_BALL, false},
+      {"high ball", InGameState::PLAYING, GoalKeeper_State::STOLE_BALL, nullptr, 1.2f,
+       GoalKeeper_State::STOLE_BALL, true},
+      {"standing up with a ball", InGameState::PLAYING, GoalKeeper_State::UP_WITH_BALL,
+       "goalkeeper_catch_ball", 0.2f, GoalKeeper_State::UP_WITH_BALL, false},
       {"throwing", InGameState::PLAYING, GoalKeeper_State::PASS_HAND, "goalkeeper_throw_out", 0.2f,
        GoalKeeper_State::PASS_HAND, false},
       {"taking a goal kick", InGameState::PLAYING, GoalKeeper_State::GOAL_KICK, nullptr, 0.2f,
        GoalKeeper_State::GOAL_KICK, false},
-      {"diving left", InGameState::PLAYING, GoalKeeper_State::JUMP_LEFT, "goalkeeper_clear_left_up", 0.2f,
-       GoalKeeper_State::JUMP_LEFT, false},
-      {"diving low right", InGameState::PLAYING, GoalKeeper_State::JUMP_RIGHT_DOWN, "goalkeeper_clear_right_down",
-       0.2f, GoalKeeper_State::JUMP_RIGHT_DOWN, false},
-      {"during a throw-in", InGameState::THROW_IN_CHASING, GoalKeeper_State::STOLE_BALL, nullptr, 0.2f,
-       GoalKeeper_State::STOLE_BALL, false},
+      {"diving left", InGameState::PLAYING, GoalKeeper_State::JUMP_LEFT, "goalkeeper_clear_left_up",
+       0.2f, GoalKeeper_State::JUMP_LEFT, false},
+      {"diving low right", InGameState::PLAYING, GoalKeeper_State::JUMP_RIGHT_DOWN,
+       "goalkeeper_clear_right_down", 0.2f, GoalKeeper_State::JUMP_RIGHT_DOWN, false},
+      {"during a throw-in", InGameState::THROW_IN_CHASING, GoalKeeper_State::STOLE_BALL, nullptr,
+       0.2f, GoalKeeper_State::STOLE_BALL, false},
       {"during a corner", InGameState::CORNER_DOING_2, GoalKeeper_State::STOLE_BALL, nullptr, 0.2f,
        GoalKeeper_State::STOLE_BALL, false},
-      {"after a goal", InGameState::GOAL, GoalKeeper_State::STOLE_BALL, nullptr, 0.2f, GoalKeeper_State::STOLE_BALL,
-       false},
+      {"after a goal", InGameState::GOAL, GoalKeeper_State::STOLE_BALL, nullptr, 0.2f,
+       GoalKeeper_State::STOLE_BALL, false},
   };
   for (const CatchCase& c : cases) {
     KeeperPitch pitch;
@@ -365,7 +390,8 @@ TEST(GoalKeeperHold, FirstHoldLastsOneSecondAfterTheCatchClipThenARandomTwoToFiv
   while (pitch.keeper->state != GoalKeeper_State::UP_WITH_BALL && frames < 100) {
     pitch.step();
     ++frames;
-    EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f,
+                0.05f);
   }
   ASSERT_EQ(pitch.keeper->state, GoalKeeper_State::UP_WITH_BALL);
   int catchFrames = 0;
@@ -375,14 +401,16 @@ TEST(GoalKeeperHold, FirstHoldLastsOneSecondAfterTheCatchClipThenARandomTwoToFiv
   }
   EXPECT_NEAR(catchFrames * kFrame, 0.5f, 2.5f * kFrame);
   // Standing with the ball he faces the centre of the pitch.
-  EXPECT_NEAR(glm::dot(pitch.keeperObject->transform().forward(), glm::normalize(kCentre)), 1.0f, 1e-4f);
+  EXPECT_NEAR(glm::dot(pitch.keeperObject->transform().forward(), glm::normalize(kCentre)), 1.0f,
+              1e-4f);
 
   int holdFrames = 0;
   while (pitch.keeper->state == GoalKeeper_State::UP_WITH_BALL && holdFrames < 400) {
     pitch.step();
     ++holdFrames;
     EXPECT_TRUE(pitch.ballBody->kinematic());
-    EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f,
+                1e-4f);
   }
   ASSERT_EQ(pitch.keeper->state, GoalKeeper_State::PASS_HAND);
   EXPECT_NEAR(holdFrames * kFrame, 1.0f, 2.5f * kFrame);
@@ -417,7 +445,8 @@ TEST(GoalKeeperThrow, ReleasesTheBallOnceAtTheThrowPoint) {
       releasedAt = frame;
     }
     if (wasHeld && pitch.ballBody->kinematic()) {
-      EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f, 1e-4f);
+      EXPECT_NEAR(glm::distance(pitch.ball->transform().position(), pitch.hand->position()), 0.0f,
+                  1e-4f);
     }
     velocities.push_back(pitch.ballBody->velocity());
   }
@@ -492,7 +521,8 @@ TEST(GoalKeeperMovement, RunsOutAtANearBallAndWalksBackToHisSpot) {
   EXPECT_EQ(pitch.keeper->state, GoalKeeper_State::STOLE_BALL);
   pitch.step(20);
   EXPECT_TRUE(pitch.animation->isPlaying("running"));
-  EXPECT_LT(glm::distance(pitch.keeperObject->transform().position(), glm::vec3(3.0f, 0.0f, 8.0f)), 7.0f);
+  EXPECT_LT(glm::distance(pitch.keeperObject->transform().position(), glm::vec3(3.0f, 0.0f, 8.0f)),
+            7.0f);
 
   pitch.ballBody->setPosition(glm::vec3(0.0f, kBallRadius, 40.0f));
   pitch.keeper->state = GoalKeeper_State::GO_ORIGIN;
@@ -502,7 +532,8 @@ TEST(GoalKeeperMovement, RunsOutAtANearBallAndWalksBackToHisSpot) {
     ++frames;
   }
   EXPECT_EQ(pitch.keeper->state, GoalKeeper_State::RESTING);
-  EXPECT_LT(glm::distance(pitch.keeperObject->transform().position(), glm::vec3(0.0f)), 1.0f + 6.0f * kFrame);
+  EXPECT_LT(glm::distance(pitch.keeperObject->transform().position(), glm::vec3(0.0f)),
+            1.0f + 6.0f * kFrame);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
@@ -143,8 +143,10 @@ struct LinePitch : TriggerPitch {
   GoalKeeper_Script* keeperOponent = nullptr;
 
   LinePitch() {
-    touchLine = &volume<Banda_Script>("TouchLine", glm::vec3(31.0f, 1.0f, 0.0f), glm::vec3(2.0f, 4.0f, 100.0f));
-    goalLine = &volume<Corner_Script>("GoalLine", glm::vec3(0.0f, 1.0f, 51.0f), glm::vec3(60.0f, 4.0f, 2.0f));
+    touchLine = &volume<Banda_Script>("TouchLine", glm::vec3(31.0f, 1.0f, 0.0f),
+                                      glm::vec3(2.0f, 4.0f, 100.0f));
+    goalLine = &volume<Corner_Script>("GoalLine", glm::vec3(0.0f, 1.0f, 51.0f),
+                                      glm::vec3(60.0f, 4.0f, 2.0f));
     goalLine->gameObject().setTag("Corner_Oponent");
     auto spot = [&](const char* name, glm::vec3 at) {
       engine::GameObject& o = world.createObject(name);
@@ -172,7 +174,8 @@ TEST(Banda_Script, GivesAThrowInAtTheCrossingPoint) {
   pitch.step();
   EXPECT_EQ(pitch.referee->state, InGameState::THROW_IN);
   EXPECT_FLOAT_EQ(pitch.referee->timeToChangeState, 2.0f);
-  EXPECT_NEAR(glm::distance(pitch.referee->positionSide, glm::vec3(30.5f, 0.2f, 7.0f)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(pitch.referee->positionSide, glm::vec3(30.5f, 0.2f, 7.0f)), 0.0f,
+              1e-4f);
   EXPECT_EQ(pitch.sphere->owner, nullptr);
   EXPECT_EQ(pitch.log->triggers, std::vector<std::string>{"touch_line TouchLine"});
 }
@@ -242,8 +245,9 @@ TEST(LineVolumes, SendBackPlayersWithoutTheBallButNotTheCarrier) {
 }
 
 TEST(LineVolumes, DoNothingOutsideOpenPlay) {
-  const InGameState stopped[] = {InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL, InGameState::THROW_IN_CHASING,
-                                 InGameState::CORNER_CHASING, InGameState::GOAL_KICK_RUNNING};
+  const InGameState stopped[] = {InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL,
+                                 InGameState::THROW_IN_CHASING, InGameState::CORNER_CHASING,
+                                 InGameState::GOAL_KICK_RUNNING};
   for (InGameState s : stopped) {
     for (const Line& line : kLines) {
       const std::string what = std::string(line.name) + " in " + toString(s);
@@ -295,7 +299,8 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
     keeper.state = GoalKeeper_State::STOLE_BALL;
     auto& animation = keeper.gameObject().addComponent<engine::Animation>();
     animation.setClips(keeperClips());
-    auto& goal = pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f), glm::vec3(8.0f, 3.0f, 3.0f));
+    auto& goal = pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f),
+                                           glm::vec3(8.0f, 3.0f, 3.0f));
     goal.goalKeeper = &keeper.gameObject();
     goal.ingame = pitch.referee;
     engine::GameObject& carrier = pitch.world.createObject("Carrier");
@@ -341,7 +346,8 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
 TEST(Goal_Script, IgnoresEverythingButTheBall) {
   TriggerPitch pitch;
   GoalKeeper_Script& keeper = pitch.keeper("GoalKeeper", glm::vec3(0.0f, 0.0f, 57.0f));
-  auto& goal = pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f), glm::vec3(8.0f, 3.0f, 3.0f));
+  auto& goal =
+      pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f), glm::vec3(8.0f, 3.0f, 3.0f));
   goal.goalKeeper = &keeper.gameObject();
   goal.ingame = pitch.referee;
   Player_Script& forward = pitch.player("Forward", "OponentTeam", glm::vec3(0.0f, 0.0f, 40.0f));
@@ -358,16 +364,26 @@ TEST(Goal_Script, IgnoresEverythingButTheBall) {
 std::unique_ptr<engine::Mesh> netMesh() {
   engine::MeshData data;
   data.name = "net";
-  data.positions = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 1.0f}};
-  data.normals = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
+  data.positions = {{0.0f, 0.0f, 0.0f},
+                    {2.0f, 0.0f, 0.0f},
+                    {4.0f, 0.0f, 0.0f},
+                    {1.0f, 0.0f, 0.0f},
+                    {2.0f, 0.0f, 1.0f}};
+  data.normals = {{0.0f, 0.0f, 1.0f},
+                  {0.0f, 0.0f, 1.0f},
+                  {0.0f, 0.0f, 1.0f},
+                  {0.0f, 0.0f, -1.0f},
+                  {0.0f, 0.0f, 1.0f}};
   data.indices = {0, 1, 3, 1, 2, 3, 1, 4, 2};
   return std::make_unique<engine::Mesh>(std::move(data));
 }
 
-void expectVertices(const engine::Mesh& mesh, const std::vector<glm::vec3>& expected, const std::string& what) {
+void expectVertices(const engine::Mesh& mesh, const std::vector<glm::vec3>& expected,
+                    const std::string& what) {
   ASSERT_EQ(mesh.vertices().size(), expected.size()) << what;
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(glm::distance(mesh.vertices()[i], expected[i]), 0.0f, 1e-4f) << what << ", vertex " << i;
+    EXPECT_NEAR(glm::distance(mesh.vertices()[i], expected[i]), 0.0f, 1e-4f)
+        << what << ", vertex " << i;
   }
 }
 
@@ -404,14 +420,20 @@ TEST(Goal_Script, DentsItsOwnNetAroundTheBallOnTheSideTheNormalsFace) {
   // Within 3 units and in front: pulled 1/(d + 0.1) of the way toward the ball. Farther than 3,
   // behind its normal, or level with it (the fifth): at rest.
   expectVertices(*near->mesh,
-                 {{0.0f, 0.0f, 1.0f / 1.1f}, {2.0f - 2.0f / 2.336068f, 0.0f, 1.0f / 2.336068f}, rest[2], rest[3],
+                 {{0.0f, 0.0f, 1.0f / 1.1f},
+                  {2.0f - 2.0f / 2.336068f, 0.0f, 1.0f / 2.336068f},
+                  rest[2],
+                  rest[3],
                   rest[4]},
                  "ball 1 in front");
 
   pitch.putBall(frame.transformPoint(glm::vec3(0.0f, 0.0f, 0.5f)));
   pitch.step();
   expectVertices(*near->mesh,
-                 {{0.0f, 0.0f, 0.5f / 0.6f}, {2.0f - 2.0f / 2.161553f, 0.0f, 0.5f / 2.161553f}, rest[2], rest[3],
+                 {{0.0f, 0.0f, 0.5f / 0.6f},
+                  {2.0f - 2.0f / 2.161553f, 0.0f, 0.5f / 2.161553f},
+                  rest[2],
+                  rest[3],
                   rest[4]},
                  "ball 0.5 in front");
 
@@ -419,7 +441,8 @@ TEST(Goal_Script, DentsItsOwnNetAroundTheBallOnTheSideTheNormalsFace) {
   pitch.step();
   // Now the first vertex is out of reach and the third within it.
   const float pull = 1.0f / (std::sqrt(2.0f) + 0.1f);
-  expectVertices(*near->mesh, {rest[0], {2.0f + pull, 0.0f, pull}, {4.0f - pull, 0.0f, pull}, rest[3], rest[4]},
+  expectVertices(*near->mesh,
+                 {rest[0], {2.0f + pull, 0.0f, pull}, {4.0f - pull, 0.0f, pull}, rest[3], rest[4]},
                  "ball moved along the net");
 
   // Gone from the volume: the net keeps its last shape.

@@ -46,8 +46,8 @@ void expectVec(glm::vec3 actual, glm::vec3 expected, const std::string& what) {
 }
 
 TEST(Camera_Script, ClosesHalfTheDistanceEachFrameInTheFollowStates) {
-  for (InGameState s : {InGameState::PLAYING, InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL_KICK_RUNNING,
-                        InGameState::GOAL_KICK_KICKING}) {
+  for (InGameState s : {InGameState::PLAYING, InGameState::PREPARE_TO_KICK_OFF,
+                        InGameState::GOAL_KICK_RUNNING, InGameState::GOAL_KICK_KICKING}) {
     CameraScene scene(s);
     scene.world.frame(kFrame);
     expectVec(scene.position(), glm::vec3(15.0f, 0.0f, 0.0f), toString(s));
@@ -97,9 +97,11 @@ TEST(Camera_Script, StandsStillDuringACornerWithoutATaker) {
 }
 
 TEST(Camera_Script, NeitherMovesNorReAimsInTheOtherStates) {
-  for (InGameState s : {InGameState::KICK_OFF, InGameState::GOAL, InGameState::THROW_IN, InGameState::THROW_IN_CHASING,
-                        InGameState::THROW_IN_DOING, InGameState::THROW_IN_DONE, InGameState::CORNER,
-                        InGameState::CORNER_DOING_2, InGameState::CORNER_DONE, InGameState::GOAL_KICK}) {
+  for (InGameState s :
+       {InGameState::KICK_OFF, InGameState::GOAL, InGameState::THROW_IN,
+        InGameState::THROW_IN_CHASING, InGameState::THROW_IN_DOING, InGameState::THROW_IN_DONE,
+        InGameState::CORNER, InGameState::CORNER_DOING_2, InGameState::CORNER_DONE,
+        InGameState::GOAL_KICK}) {
     CameraScene scene(s);
     scene.referee->candidateToThrowIn = scene.taker;
     const glm::quat before = scene.camera->transform().rotation();

@@ -52,13 +52,12 @@ TEST_P(ClockReading, TruncatesToWholeSecondsAndPadsToTwoDigits) {
   EXPECT_EQ(scene.label->text, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ClockReading,
-                         ::testing::Values(ClockCase{0.0f, 0, 0, "00:00"}, ClockCase{59.99f, 0, 59, "00:59"},
-                                           ClockCase{59.996f, 0, 59, "00:59"},
-                                           ClockCase{60.0f, 1, 0, "01:00"}, ClockCase{247.0f, 4, 7, "04:07"},
-                                           ClockCase{2705.5f, 45, 5, "45:05"},
-                                           ClockCase{5460.0f, 91, 0, "91:00"},
-                                           ClockCase{6125.0f, 102, 5, "102:05"}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, ClockReading,
+    ::testing::Values(ClockCase{0.0f, 0, 0, "00:00"}, ClockCase{59.99f, 0, 59, "00:59"},
+                      ClockCase{59.996f, 0, 59, "00:59"}, ClockCase{60.0f, 1, 0, "01:00"},
+                      ClockCase{247.0f, 4, 7, "04:07"}, ClockCase{2705.5f, 45, 5, "45:05"},
+                      ClockCase{5460.0f, 91, 0, "91:00"}, ClockCase{6125.0f, 102, 5, "102:05"}));
 
 TEST(ScorerTimeHUD, RunsOnlyInOpenPlayAtTheTransformRate) {
   ClockScene scene(0.0f, InGameState::PLAYING);
@@ -68,8 +67,9 @@ TEST(ScorerTimeHUD, RunsOnlyInOpenPlayAtTheTransformRate) {
   EXPECT_NEAR(scene.clock->timeMatch, 30.5f, 0.01f);
   EXPECT_EQ(scene.label->text, "00:30");
 
-  for (InGameState stopped : {InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL, InGameState::THROW_IN_CHASING,
-                              InGameState::CORNER_DOING, InGameState::GOAL_KICK_KICKING}) {
+  for (InGameState stopped :
+       {InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL, InGameState::THROW_IN_CHASING,
+        InGameState::CORNER_DOING, InGameState::GOAL_KICK_KICKING}) {
     scene.referee->state = stopped;
     const float before = scene.clock->timeMatch;
     scene.step(30);
