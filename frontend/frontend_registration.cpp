@@ -15,6 +15,7 @@
 #include "frontend/image_fill_controller.hpp"
 #include "frontend/lose_menu_script.hpp"
 #include "frontend/main_menu_script.hpp"
+#include "frontend/match_sound_cues.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
 #include "frontend/sound_data_field.hpp"
@@ -26,6 +27,8 @@
 #include "frontend/toggle_music.hpp"
 #include "frontend/toggle_sound.hpp"
 #include "frontend/win_menu_script.hpp"
+#include "match/in_game_state_script.hpp"
+#include "match/sphere.hpp"
 
 namespace {
 
@@ -129,6 +132,17 @@ void registerSound(engine::ComponentRegistry& registry) {
   registry.add<ToggleMusic>("ToggleMusic");
   registry.add<ToggleSound>("ToggleSound");
   registry.add<ButtonClickSound>("ButtonClickSound").field("soundId", &ButtonClickSound::soundId);
+  registry.add<MatchSoundCues>("MatchSoundCues")
+      .field("referee", &MatchSoundCues::referee)
+      .field("ball", &MatchSoundCues::ball)
+      .field("resultMenus", &MatchSoundCues::resultMenus)
+      .field("kickOffWhistle", &MatchSoundCues::kickOffWhistle)
+      .field("halfTimeWhistle", &MatchSoundCues::halfTimeWhistle)
+      .field("fullTimeWhistle", &MatchSoundCues::fullTimeWhistle)
+      .field("goalCheer", &MatchSoundCues::goalCheer)
+      .field("kickSound", &MatchSoundCues::kickSound)
+      .field("kickSpeedGain", &MatchSoundCues::kickSpeedGain)
+      .field("kickQuietTime", &MatchSoundCues::kickQuietTime);
 }
 
 }  // namespace
