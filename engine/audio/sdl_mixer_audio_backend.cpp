@@ -1,0 +1,156 @@
+#include "engine/audio/sdl_mixer_audio_backend.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/silent_audio_backend.hpp"
+#include "engine/audio/wav_file.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr int kBufferFrames = 1024;
+constexpr int kFirstMixChannels = 32;
+constexpr int kMostMixChannels = 256;
+
+bool mixerOpen = false;
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driver) {
+  if (mixerOpen) {
+    spdlog::warn("Audio: the sound device is already in use; this world plays no sound");
+    return std::make_unique<SilentAudioBackend>();
+  }
+  if (!driver.empty())
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  const int initResult = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (initResult != 0) {
+    spdlog::warn("Audio: no audio device ({}); playing without sound", SDL_GetError());
+    return std::make_unique<SilentAudioBackend>();
+  }
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kDeviceChannels, kBufferFrames) != 0) {
+    spdlog::warn("Audio: no audio device ({}); playing without sound", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return std::make_unique<SilentAudioBackend>();
+  }
+  // OGG decoding is needed only for OGG clips; the warning comes when one fails to load.
+  Mix_Init(MIX_INIT_OGG);
+  mixerOpen = true;
+  std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());
+  backend->owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstMixChannels)), 0);
+  spdlog::info("Audio: SDL_mixer on the '{}' driver", SDL_GetCurrentAudioDriver());
+  return backend;
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+  Mix_HaltChannel(-1);
+  for (auto& [serial, chunk] : chunks_) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixerOpen = false;
+}
+
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClip& clip) {
+  if (auto it = chunks_.find(clip.serial()); it != chunks_.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  std::string problem = "no file and no samples";
+  if (!clip.file().empty()) {
+    if (SDL_RWops* rw = SDL_RWFromFile(clip.file().string().c_str(), "rb")) {
+      chunk = Mix_LoadWAV_RW(rw, 1);
+      if (chunk == nullptr) problem = Mix_GetError();
+    } else {
+      problem = SDL_GetError();
+    }
+  } else if (!clip.samples().empty()) {
+    const std::vector<std::uint8_t> wav =
+        encodeWav(clip.samples(), clip.channels(), clip.frequency());
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (chunk == nullptr) problem = Mix_GetError();
+  }
+  if (chunk == nullptr) {
+    const std::string from =
+        clip.file().empty() ? std::string("samples") : clip.file().generic_string();
+    spdlog::warn("Audio: clip '{}' from {} cannot be decoded ({}); it plays silently", clip.name(),
+                 from, problem);
+  }
+  chunks_[clip.serial()] = chunk;
+  return chunk;
+}
+
+int SdlMixerAudioBackend::channelOf(VoiceId id) const {
+  auto it = channels_.find(id);
+  if (it == channels_.end()) return -1;
+  const int channel = it->second;
+  return owners_[static_cast<size_t>(channel)] == id ? channel : -1;
+}
+
+void SdlMixerAudioBackend::applyVolume(int channel, const VoiceSettings& settings) {
+  const int volume =
+      settings.mute ? 0 : static_cast<int>(std::lround(settings.volume * MIX_MAX_VOLUME));
+  Mix_Volume(channel, std::clamp(volume, 0, MIX_MAX_VOLUME));
+}
+
+void SdlMixerAudioBackend::start(VoiceId id, const AudioClip& clip, const VoiceSettings& settings) {
+  stop(id);
+  Mix_Chunk* chunk = chunkFor(clip);
+  if (chunk == nullptr) return;
+  const int loops = settings.loop ? -1 : 0;
+  int channel = Mix_PlayChannel(-1, chunk, loops);
+  if (channel < 0 && owners_.size() < static_cast<size_t>(kMostMixChannels)) {
+    owners_.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2)),
+                   0);
+    channel = Mix_PlayChannel(-1, chunk, loops);
+  }
+  if (channel < 0) {
+    spdlog::warn("Audio: no free mixer channel for clip '{}' ({})", clip.name(), Mix_GetError());
+    return;
+  }
+  // Set the volume and the pause at once, before the mixer thread has mixed much of the chunk.
+  applyVolume(channel, settings);
+  if (paused_) Mix_Pause(channel);
+  owners_[static_cast<size_t>(channel)] = id;
+  channels_[id] = channel;
+}
+
+void SdlMixerAudioBackend::update(VoiceId id, const VoiceSettings& settings) {
+  const int channel = channelOf(id);
+  if (channel >= 0) applyVolume(channel, settings);
+}
+
+void SdlMixerAudioBackend::stop(VoiceId id) {
+  const int channel = channelOf(id);
+  if (channel >= 0) {
+    Mix_HaltChannel(channel);
+    owners_[static_cast<size_t>(channel)] = 0;
+  }
+  channels_.erase(id);
+}
+
+void SdlMixerAudioBackend::setPaused(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
+bool SdlMixerAudioBackend::sounding(VoiceId id) const {
+  const int channel = channelOf(id);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/ui/button.hpp"
+
+namespace engine {
+
+void Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  onClick();
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+/// Root of a widget tree: its rectangle is the whole screen, and it scales the reference pixels
+/// of the widgets below it to screen pixels so that a layout authored for
+/// `referenceResolution` fits any screen.
+///
+/// The scale blends the width ratio and the height ratio of screen to reference in log space:
+/// `matchWidthOrHeight` 0 follows the width, 1 the height, 0.5 sits between. Canvases with a
+/// higher `sortOrder` are drawn later and hit first. Fields are set with the scene; the screen
+/// size comes from the world's overlay canvas.
+class Canvas : public Component {
+ public:
+  /// reference pixels
+  glm::vec2 referenceResolution{1280.0f, 720.0f};
+  /// 0 = match the width, 1 = match the height
+  float matchWidthOrHeight = 0.5f;
+  int sortOrder = 0;
+
+  /// Screen pixels per reference pixel.
+  float scaleFactor() const;
+  /// The screen in pixels.
+  glm::vec2 screenSize() const;
+  /// The canvas rectangle in reference pixels (the screen divided by the scale).
+  glm::vec2 size() const;
+};
+
+}  // namespace engine
