@@ -2,7 +2,7 @@
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-asan play bench clean
+.PHONY: all deps build test test-asan play bench clean assets
 
 all: build
 
@@ -33,3 +33,7 @@ bench: build
 
 clean:
 	@rm -rf build build-asan
+
+# Regenerates the committed models, textures and sounds from tools/.
+assets:
+	@python3 tools/make_assets.py
