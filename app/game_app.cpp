@@ -1,18 +1,63 @@
 #include "app/game_app.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "app/clock_override.hpp"
+#include "engine/animation/animation_system.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/world.hpp"
+#include "engine/engine_registration.hpp"
+#include "engine/input/input.hpp"
+#include "engine/resources/resources.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/store/preference_service.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/team_list.hpp"
+#include "match/autoplay.hpp"
+#include "match/match_registration.hpp"
+#include "match/match_trace.hpp"
 
 namespace {
+
+// Frames a headless match keeps running after full time has shown the result, so that the
+// menu's own first frames (and the store writes that repeat) happen before the run ends.
+constexpr long kFramesAfterResult = 5;
 
 void setUpLog() {
   auto logger = spdlog::stderr_color_mt("nutmeg");
   logger->set_pattern("[%l] %v");
   spdlog::set_default_logger(logger);
+}
+
+std::filesystem::path assetRoot(const Options& options) {
+  if (!options.assets.empty()) return options.assets;
+  if (const char* env = std::getenv("NUTMEG_ASSETS"); env != nullptr && *env != '\0') return env;
+  return NUTMEG_ASSET_DIR;
+}
+
+// The selection screens store both the kit name and the id of each side; the match reads both.
+void storeTeams(engine::PreferenceStore& store, const Options& options) {
+  if (options.home) {
+    const TeamEntry* team = findTeam(*options.home);
+    store.setInt("selected_team_player_id", team->id);
+    store.setString("selected_team_player", team->name);
+  }
+  if (options.away) {
+    const TeamEntry* team = findTeam(*options.away);
+    store.setInt("selected_team_opponent_id", team->id);
+    store.setString("selected_team_opponent", team->name);
+  }
 }
 
 }  // namespace
@@ -22,15 +67,59 @@ int runGame(const Options& options) {
   engine::World world;
   const std::uint64_t seed =
       options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(
-                         std::chrono::steady_clock::now().time_since_epoch().count());
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   world.random().reseed(seed);
   spdlog::info("seed {}", seed);
+
+  const std::filesystem::path assets = assetRoot(options);
+  engine::Input::install(world);
+  std::unique_ptr<std::ostream> traceFile;
+  if (!options.trace.empty()) {
+    auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
+      return 1;
+    }
+    traceFile = std::move(file);
+  }
+  MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
+  engine::AnimationSystem::install(world);
+  engine::Resources::install(world, assets);
+  engine::AudioSystem& audio =
+      engine::AudioSystem::install(world, options.headless ? nullptr : engine::SdlMixerAudioBackend::open());
+  audio.clips().setRoot(assets);
+  engine::UiSystem::install(world);
+  engine::PreferenceService& prefs = engine::PreferenceService::install(
+      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath() : std::filesystem::path(options.prefs));
+  if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
+  if (options.autoplay) Autoplay::install(world);
+
+  engine::ComponentRegistry registry;
+  engine::registerEngineComponents(registry);
+  registerMatchComponents(registry);
+  engine::SceneManager* scenes = nullptr;
+  std::string error;
+  try {
+    scenes = &engine::SceneManager::install(world, registry, assets / "scenes");
+  } catch (const engine::SceneError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  storeTeams(prefs.store(), options);
+  const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error) : scenes->loadSceneNow(options.scene, &error);
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+
   const float dt = static_cast<float>(options.frameTime);
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
     if (world.quitRequested()) break;
-    if (options.frames == 0) break;
+    const long shown = trace.figures().resultFrame;
+    if (options.headless && shown >= 0 && static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult) break;
   }
+  trace.finish();
+  std::printf("%s\n", trace.closingLine().c_str());
   return 0;
 }

@@ -181,6 +181,13 @@ void Autoplay::cancelShot() {
 void Autoplay::afterUpdate(float dt) {
   if (dt <= 0.0f) return;
   if (!findMatch()) return;
+  if (!active) {
+    if (passHeld_) input_->setKey(engine::Key::Space, false);
+    passHeld_ = false;
+    cancelShot();
+    releaseStick();
+    return;
+  }
   engine::Random& random = world_.random();
 
   // The pass key is held for one frame and then let go for at least one, as a tap is.

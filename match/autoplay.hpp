@@ -62,6 +62,9 @@ class Autoplay : public engine::EngineSystem {
   float lineMargin = 6.0f;
   /// half the pitch's width, scene units (touch lines at x = ±pitchHalfWidth)
   float pitchHalfWidth = 32.0f;
+  /// While false the autoplay lets go of everything and feeds nothing (a person putting the
+  /// controls down).
+  bool active = true;
 
   explicit Autoplay(engine::World& world);
 

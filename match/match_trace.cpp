@@ -258,6 +258,8 @@ void MatchTrace::result(const std::string& menu, int local, int visiting) {
   emit(begin("result").str("menu", menu).raw("score", pair({local, visiting})));
 }
 
+void MatchTrace::beginFrame() { observe(); }
+
 void MatchTrace::physicsStep(float /*dt*/) { observe(); }
 
 void MatchTrace::afterUpdate(float dt) {

@@ -54,8 +54,8 @@ struct MatchFigures {
 /// The match's event log: one JSON object per line, each with "frame", "time" (scaled seconds
 /// since the scene started), "minute", "second" (the clock) and "ev".
 ///
-/// The referee's state, the ball's owner, the steered player and the score are watched after
-/// every physics step and after the per-frame callbacks, so a change made by a pitch volume or a
+/// The referee's state, the ball's owner, the steered player and the score are watched at the
+/// start of every frame, after every physics step and after the per-frame callbacks, so a change made by a pitch volume or a
 /// player shows up in the step or frame that made it; the match components report the rest
 /// (takers, passes, shots, catches, dives, volumes crossed, halves, the result). Numbers have a
 /// fixed number of decimals, so one seed gives the same file byte for byte. `finish` writes the
@@ -80,6 +80,7 @@ class MatchTrace : public MatchEventLog {
   void half(const std::string& which) override;
   void result(const std::string& menu, int local, int visiting) override;
 
+  void beginFrame() override;
   void physicsStep(float dt) override;
   void afterUpdate(float dt) override;
   void componentDestroyed(engine::Component& c) override;
