@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_registration.hpp"
 #include "engine/audio/audio_registration.hpp"
+#include "engine/physics/physics_registration.hpp"
 #include "engine/render/render_registration.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/ui_registration.hpp"
@@ -9,6 +10,7 @@
 namespace engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
+  registerPhysicsComponents(registry);
   registerAnimationComponents(registry);
   registerRenderComponents(registry);
   registerUiComponents(registry);

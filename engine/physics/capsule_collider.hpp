@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/physics/collider.hpp"
+
+namespace engine {
+
+/// A capsule volume (a cylinder with half-ball ends) along one local axis. The scale along that
+/// axis scales the height, the larger of the other two scales the radius; a height below twice
+/// the radius gives a ball.
+class CapsuleCollider : public Collider {
+ public:
+  /// scene units, before scaling
+  float radius = 0.5f;
+  /// scene units, end to end (caps included), before scaling
+  float height = 2.0f;
+  /// the long axis in the object's frame: 0 = x, 1 = y, 2 = z
+  int direction = 1;
+
+  /// Lays the capsule along another local axis; allowed while the game runs (the goalkeeper lies
+  /// down to dive). Throws std::invalid_argument for anything but 0, 1 or 2.
+  void setDirection(int axis);
+
+  ColliderShape shape() const override;
+};
+
+}  // namespace engine

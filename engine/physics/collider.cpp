@@ -1,0 +1,31 @@
+#include "engine/physics/collider.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine {
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (const GameObject* o = &gameObject(); o != nullptr; o = o->parent()) {
+    for (Rigidbody* rb : o->getComponents<Rigidbody>()) {
+      if (rb->enabled()) return rb;
+    }
+  }
+  return nullptr;
+}
+
+Bounds Collider::bounds() const {
+  const Transform& t = transform();
+  return shape().worldBounds(t.position(), t.rotation());
+}
+
+void Collider::onEnable() {
+  if (PhysicsWorld* pw = PhysicsWorld::of(world())) pw->colliderEnabled(*this);
+}
+
+void Collider::onDisable() {
+  if (PhysicsWorld* pw = PhysicsWorld::of(world())) pw->colliderDisabled(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/physics/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/physics/bullet_math.hpp"
+#include "engine/physics/contact.hpp"
+#include "engine/physics/physics_world_impl.hpp"
+
+namespace engine {
+
+namespace {
+
+// Below this tangential speed at a contact the surfaces count as sticking (static friction).
+constexpr float kStickSpeed = 0.05f;
+// Poses that differ by less than this are the same pose (rounding in the transform chain).
+constexpr float kPoseTolerance = 1e-6f;
+
+bool samePose(glm::vec3 p0, glm::quat q0, glm::vec3 p1, glm::quat q1) {
+  const glm::vec3 dp = glm::abs(p0 - p1);
+  const glm::vec4 dq = glm::abs(glm::vec4(q0.x - q1.x, q0.y - q1.y, q0.z - q1.z, q0.w - q1.w));
+  return std::max({dp.x, dp.y, dp.z}) <= kPoseTolerance &&
+         std::max({dq.x, dq.y, dq.z, dq.w}) <= kPoseTolerance;
+}
+
+const ColliderRecord* surfaceOf(const btCollisionObjectWrapper* w) {
+  // Shapes of colliders carry their record; a triangle of a mesh is a temporary shape, so fall
+  // back to the object.
+  if (void* p = w->getCollisionShape()->getUserPointer())
+    return static_cast<const ColliderRecord*>(p);
+  const ObjectTag& tag = tagOf(w->getCollisionObject());
+  if (tag.volume != nullptr) return tag.volume;
+  if (tag.body != nullptr && tag.body->children.size() == 1) return tag.body->children.front();
+  return nullptr;
+}
+
+// Surfaces combine by averaging; static friction holds while the surfaces hardly slide.
+bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                     const btCollisionObjectWrapper* w1, int, int) {
+  const ColliderRecord* r0 = surfaceOf(w0);
+  const ColliderRecord* r1 = surfaceOf(w1);
+  const PhysicsMaterial m0 = r0 != nullptr ? r0->collider->material : PhysicsMaterial{};
+  const PhysicsMaterial m1 = r1 != nullptr ? r1->collider->material : PhysicsMaterial{};
+  const btRigidBody* b0 = btRigidBody::upcast(w0->getCollisionObject());
+  const btRigidBody* b1 = btRigidBody::upcast(w1->getCollisionObject());
+  btVector3 v(0, 0, 0);
+  if (b0 != nullptr)
+    v += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
+  if (b1 != nullptr)
+    v -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
+  const btVector3 tangential = v - cp.m_normalWorldOnB * v.dot(cp.m_normalWorldOnB);
+  const bool sliding = tangential.length2() > kStickSpeed * kStickSpeed;
+  cp.m_combinedFriction = sliding ? 0.5f * (m0.dynamicFriction + m1.dynamicFriction)
+                                  : 0.5f * (m0.staticFriction + m1.staticFriction);
+  cp.m_combinedRestitution = 0.5f * (m0.bounciness + m1.bounciness);
+  return true;
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+  dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  dynamics.setGravity(btVector3(0, 0, 0));
+  gContactAddedCallback = &combineSurfaces;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [key, c] : colliders) teardown(c);
+  for (auto& [key, b] : bodies) teardownBody(b);
+}
+
+void PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& pose) const {
+  // Bullet gives a kinematic body the velocity from its pose at the last step to this one.
+  const btVector3 from = object.getInterpolationWorldTransform().getOrigin();
+  object.setWorldTransform(pose);
+  if ((pose.getOrigin() - from).length() > owner.maxKinematicStep)
+    object.setInterpolationWorldTransform(pose);
+}
+
+void PhysicsWorld::Impl::placePoses() {
+  for (auto& [key, b] : bodies) {
+    if (b.object == nullptr) continue;
+    const Transform& t = b.rb->transform();
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    bool reshaped = false;
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      ColliderRecord& c = *b.children[i];
+      glm::vec3 cp;
+      glm::quat cq;
+      colliderPoseInBody(c, t, p, q, cp, cq);
+      if (samePose(cp, cq, c.childPosition, c.childRotation)) continue;
+      c.childPosition = cp;
+      c.childRotation = cq;
+      b.compound->updateChildTransform(static_cast<int>(i), toBt(cp - b.centerOfMass, cq), false);
+      reshaped = true;
+    }
+    if (reshaped) b.compound->recalculateLocalAabb();
+    const btTransform pose = toBt(p + q * b.centerOfMass, q);
+    if (b.kind == BodyKind::Kinematic) {
+      placeKinematic(*b.object, pose);
+    } else if (t.revision() != b.writtenRevision) {
+      // Moved by code: teleport, keeping the velocity.
+      b.object->setCenterOfMassTransform(pose);
+      b.writtenRevision = t.revision();
+    }
+  }
+  for (auto& [key, c] : colliders) {
+    if (c.role != VolumeRole::Volume) continue;
+    const Transform& t = c.collider->transform();
+    const glm::quat q = t.rotation();
+    const glm::vec3 p = t.position() + q * c.desc.offset;
+    if (c.tag.kind != BodyKind::Static) {
+      placeKinematic(*c.object, toBt(p, q));
+    } else if (!samePose(p, q, c.placedPosition, c.placedRotation)) {
+      c.object->setWorldTransform(toBt(p, q));
+      c.object->setInterpolationWorldTransform(toBt(p, q));
+    } else {
+      continue;
+    }
+    c.placedPosition = p;
+    c.placedRotation = q;
+  }
+}
+
+void PhysicsWorld::Impl::pushMotion(float dt) {
+  const btVector3 g = toBt(owner.gravity);
+  for (auto& [key, b] : bodies) {
+    Rigidbody& rb = *b.rb;
+    if (b.kind != BodyKind::Dynamic) {
+      rb.pendingForce_ = glm::vec3(0.0f);
+      continue;
+    }
+    const glm::vec3 v = rb.velocity_ / (1.0f + std::max(0.0f, rb.drag) * dt);
+    const glm::vec3 w = rb.angularVelocity_ / (1.0f + std::max(0.0f, rb.angularDrag) * dt);
+    b.object->setLinearVelocity(toBt(v));
+    b.object->setAngularVelocity(toBt(w));
+    b.object->setGravity(rb.useGravity ? g : btVector3(0, 0, 0));
+    b.object->applyCentralForce(toBt(rb.pendingForce_));
+    rb.pendingForce_ = glm::vec3(0.0f);
+  }
+}
+
+void PhysicsWorld::Impl::pullMotion() {
+  for (auto& [key, b] : bodies) {
+    if (b.kind != BodyKind::Dynamic) continue;
+    Rigidbody& rb = *b.rb;
+    const btTransform& wt = b.object->getWorldTransform();
+    const glm::quat q = toGlm(wt.getRotation());
+    Transform& t = rb.transform();
+    t.setPosition(toGlm(wt.getOrigin()) - q * b.centerOfMass);
+    t.setRotation(q);
+    b.writtenRevision = t.revision();
+    rb.velocity_ = toGlm(b.object->getLinearVelocity());
+    rb.angularVelocity_ = toGlm(b.object->getAngularVelocity());
+  }
+}
+
+PhysicsWorld::PhysicsWorld(World& world, Token)
+    : world_(&world), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::install(World& world) {
+  if (PhysicsWorld* existing = of(world)) return *existing;
+  PhysicsWorld& pw = world.addSystem<PhysicsWorld>(world, Token{});
+  for (GameObject* o : world.objects(false)) {
+    for (const auto& c : o->components()) {
+      if (!isLive(*c)) continue;
+      if (auto* col = dynamic_cast<Collider*>(c.get())) pw.colliderEnabled(*col);
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) pw.rigidbodyEnabled(*rb);
+    }
+  }
+  return pw;
+}
+
+PhysicsWorld* PhysicsWorld::of(const World& world) { return world.system<PhysicsWorld>(); }
+
+void PhysicsWorld::physicsStep(float dt) {
+  if (!(dt > 0.0f)) return;
+  impl_->sync();
+  impl_->placePoses();
+  impl_->pushMotion(dt);
+  impl_->dynamics.stepSimulation(dt, 0, dt);
+  impl_->pullMotion();
+  impl_->collectAndDispatch();
+}
+
+namespace {
+
+// The nearest hit, remembering which shape of a compound was hit.
+class NearestHit : public btCollisionWorld::ClosestRayResultCallback {
+ public:
+  NearestHit(const btVector3& from, const btVector3& to, bool triggers)
+      : ClosestRayResultCallback(from, to), triggers_(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!triggers_ && tagOf(o).trigger) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  int part = -1;
+
+ private:
+  bool triggers_;
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, bool includeTriggers) {
+  const float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+  impl_->sync();
+  impl_->placePoses();
+  impl_->dynamics.updateAabbs();
+  const glm::vec3 to = origin + direction / len * maxDistance;
+  NearestHit hit(toBt(origin), toBt(to), includeTriggers);
+  impl_->dynamics.rayTest(toBt(origin), toBt(to), hit);
+  if (!hit.hasHit()) return std::nullopt;
+  const ObjectTag& tag = tagOf(hit.m_collisionObject);
+  const ColliderRecord* rec = tag.volume;
+  if (rec == nullptr && tag.body != nullptr) {
+    const auto& kids = tag.body->children;
+    if (hit.part >= 0 && static_cast<size_t>(hit.part) < kids.size()) {
+      rec = kids[static_cast<size_t>(hit.part)];
+    } else if (kids.size() == 1) {
+      rec = kids.front();
+    }
+  }
+  if (rec == nullptr) return std::nullopt;
+  RaycastHit out;
+  out.collider = rec->collider;
+  out.rigidbody = rec->collider->attachedRigidbody();
+  out.point = toGlm(hit.m_hitPointWorld);
+  out.normal = glm::normalize(toGlm(hit.m_hitNormalWorld));
+  out.distance = hit.m_closestHitFraction * maxDistance;
+  return out;
+}
+
+void PhysicsWorld::componentDestroyed(Component& c) {
+  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->colliderDestroyed(*col);
+}
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+  const ComponentKey key{c.gameObject().id(), serialOf(c)};
+  if (!impl_->colliderKeys.try_emplace(&c, key).second) return;
+  ColliderRecord& rec = impl_->colliders[key];
+  rec.collider = &c;
+  rec.key = key;
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+  auto it = impl_->colliderKeys.find(&c);
+  if (it == impl_->colliderKeys.end()) return;
+  auto rec = impl_->colliders.find(it->second);
+  impl_->teardown(rec->second);
+  impl_->colliders.erase(rec);
+  impl_->colliderKeys.erase(it);
+}
+
+void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
+  const ComponentKey key{rb.gameObject().id(), serialOf(rb)};
+  if (!impl_->bodyKeys.try_emplace(&rb, key).second) return;
+  BodyRecord& rec = impl_->bodies[key];
+  rec.rb = &rb;
+  rec.key = key;
+}
+
+void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
+  auto it = impl_->bodyKeys.find(&rb);
+  if (it == impl_->bodyKeys.end()) return;
+  auto rec = impl_->bodies.find(it->second);
+  impl_->teardownBody(rec->second);
+  impl_->bodies.erase(rec);
+  impl_->bodyKeys.erase(it);
+}
+
+unsigned long PhysicsWorld::serialOf(const Component& c) { return c.serial_; }
+
+bool PhysicsWorld::isLive(const Component& c) {
+  return c.created_ && c.liveEnabled_ && !c.destroyed_ && c.owner_->activeInHierarchy();
+}
+
+bool PhysicsWorld::receivesCallbacks(const Component& c) { return isLive(c) && c.started_; }
+
+bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
+
+void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
+void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
+void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
+void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
+  c.onContactStay(contact);
+}
+
+}  // namespace engine

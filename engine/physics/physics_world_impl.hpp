@@ -1,0 +1,199 @@
+#pragma once
+
+// The simulation's inner state, shared by the physics_*.cpp files of this folder only.
+
+#include <compare>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/bullet_shape.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine {
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+/// Scene order of a component: its object's creation order, then the order of addition.
+struct ComponentKey {
+  unsigned long object = 0;
+  unsigned long serial = 0;
+  auto operator<=>(const ComponentKey&) const = default;
+};
+
+/// Two colliders, the one earlier in scene order first.
+using PairKey = std::pair<ComponentKey, ComponentKey>;
+
+struct BodyRecord;
+struct ColliderRecord;
+
+/// The user pointer of every Bullet object: what the pair rules decide on.
+struct ObjectTag {
+  BodyKind kind = BodyKind::Static;
+  bool trigger = false;
+  /// Volumes of one owner (a rigid body, or the object of a static volume) never meet.
+  const void* owner = nullptr;
+  /// The rigid body whose compound this object is, or the one collider it holds.
+  BodyRecord* body = nullptr;
+  ColliderRecord* volume = nullptr;
+};
+
+inline const ObjectTag& tagOf(const btCollisionObject* o) {
+  return *static_cast<const ObjectTag*>(o->getUserPointer());
+}
+
+/// Whether two Bullet objects meet at all: triggers meet every other owner's volume; solids meet
+/// only when at least one side is dynamic.
+inline bool pairAllowed(const ObjectTag& a, const ObjectTag& b) {
+  if (a.owner == b.owner) return false;
+  if (a.trigger || b.trigger) return true;
+  return a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic;
+}
+
+/// How a collider takes part: as one of the shapes of its rigid body's compound (solid convex
+/// volumes of a body), as a Bullet object of its own (triggers, static volumes, triangle volumes
+/// of kinematic bodies), or not at all.
+enum class VolumeRole { None, Child, Volume, Ignored };
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  ComponentKey key;
+  ColliderShape desc;
+  std::unique_ptr<BulletShape> shape;
+
+  // What the last sync decided it should be.
+  VolumeRole wantRole = VolumeRole::None;
+  BodyKind wantKind = BodyKind::Static;
+  const void* wantOwner = nullptr;
+
+  // What it is in the simulation now.
+  VolumeRole role = VolumeRole::None;
+  BodyRecord* body = nullptr;
+  /// Child: the pose relative to the body's object (the scaled centre included)
+  glm::vec3 childPosition{0.0f};
+  glm::quat childRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  /// Volume: its own Bullet object and the world pose last given to it
+  std::unique_ptr<btRigidBody> object;
+  ObjectTag tag;
+  glm::vec3 placedPosition{0.0f};
+  glm::quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  bool warnedIgnored = false;
+};
+
+struct BodyRecord {
+  Rigidbody* rb = nullptr;
+  ComponentKey key;
+  std::vector<ColliderRecord*> wantChildren;
+
+  std::vector<ColliderRecord*> children;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> object;
+  ObjectTag tag;
+  BodyKind kind = BodyKind::Dynamic;
+  /// the mass field the body was built with (to notice changes)
+  float builtMass = 0.0f;
+  /// in the object's rotated frame; Bullet's body frame sits here
+  glm::vec3 centerOfMass{0.0f};
+  /// the transform revision after the simulation last wrote (or read) the pose
+  unsigned writtenRevision = 0;
+
+  bool warnedMass = false;
+};
+
+/// A pair of volumes whose overlap is being reported, and which sides have been told so.
+struct TriggerPair {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool toldA = false;
+  bool toldB = false;
+};
+
+/// Applies the pair rules in the narrowphase, where Bullet would otherwise skip pairs of resting
+/// or static objects.
+class PairDispatcher : public btCollisionDispatcher {
+ public:
+  explicit PairDispatcher(btCollisionConfiguration* configuration)
+      : btCollisionDispatcher(configuration) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return pairAllowed(tagOf(a), tagOf(b));
+  }
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+    const ObjectTag& ta = tagOf(a);
+    const ObjectTag& tb = tagOf(b);
+    return !ta.trigger && !tb.trigger && pairAllowed(ta, tb);
+  }
+};
+
+/// Applies the pair rules in the broadphase instead of Bullet's static/kinematic filter groups.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return pairAllowed(tagOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                       tagOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+  }
+};
+
+/// The collider's frame (its object's pose plus the scaled centre) relative to a body's object
+/// standing at `position` with `rotation`.
+void colliderPoseInBody(const ColliderRecord& c, const Transform& body, glm::vec3 position,
+                        glm::quat rotation, glm::vec3& outPosition, glm::quat& outRotation);
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration configuration;
+  PairDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+  PairFilter filter;
+
+  std::map<ComponentKey, ColliderRecord> colliders;
+  std::map<ComponentKey, BodyRecord> bodies;
+  std::unordered_map<const Collider*, ComponentKey> colliderKeys;
+  std::unordered_map<const Rigidbody*, ComponentKey> bodyKeys;
+  std::map<PairKey, TriggerPair> triggerPairs;
+  /// While callbacks of a step are being delivered, ends of pairs caused by destroyed volumes wait
+  /// here (survivor, destroyed) until the current delivery is complete.
+  bool dispatching = false;
+  std::vector<std::pair<Collider*, Collider*>> deferredExits;
+
+  // physics_sync.cpp: components → Bullet objects
+  void sync();
+  void plan(ColliderRecord& c, const std::unordered_map<const GameObject*, BodyRecord*>& bodyOf);
+  void teardown(ColliderRecord& c);
+  void teardownBody(BodyRecord& b);
+  void buildBody(BodyRecord& b, BodyKind kind, float mass);
+  void buildVolume(ColliderRecord& c);
+
+  // physics_world.cpp: poses and motion in and out
+  void placePoses();
+  void placeKinematic(btRigidBody& object, const btTransform& pose) const;
+  void pushMotion(float dt);
+  void pullMotion();
+
+  // physics_events.cpp: touching pairs → callbacks
+  void collectAndDispatch();
+  void dispatchTriggers(const std::map<PairKey, std::pair<Collider*, Collider*>>& overlapping);
+  void colliderDestroyed(Collider& c);
+  void sendExit(Collider& survivor, Collider& gone);
+  void flushDeferredExits();
+};
+
+BodyKind kindOf(const Rigidbody& rb);
+
+}  // namespace engine
