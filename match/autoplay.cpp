@@ -274,6 +274,7 @@ void Autoplay::playOpenPlay(float dt) {
     return;
   }
   tackleWait_ = std::max(0.0f, tackleWait_ - dt);
+  passWait_ = std::max(0.0f, passWait_ - dt);
   const glm::vec3 ballPos = ball_->transform().position();
   ballVelocity_ = haveBallPos_ ? flat(ballPos - lastBallPos_) / dt : glm::vec3(0.0f);
   lastBallPos_ = ballPos;
@@ -316,10 +317,11 @@ void Autoplay::carry(engine::GameObject& me, float dt) {
   } else if (goalDistance < shootRange_ && goalAhead) {
     startShot();
     shotHoldLeft_ = random.range(holdMin, holdMax);
-  } else if (player.state == Player_State::CONTROLLING) {
+  } else if (player.state == Player_State::CONTROLLING && passWait_ <= 0.0f) {
     const bool pressed = opponent != nullptr && opponentDistance < pressureRadius && opponentLocal.z > -0.5f;
     if (freeReceiver(me) != nullptr && (pressed || random.value() < freePassPerSecond * dt)) {
       pressPass();
+      passWait_ = passCooldown;
     }
   }
 

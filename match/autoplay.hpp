@@ -47,6 +47,8 @@ class Autoplay : public engine::EngineSystem {
   float pressureRadius = 4.0f;
   /// chance per second of an unforced pass when a team mate is free ahead
   float freePassPerSecond = 0.35f;
+  /// seconds after a pass tap before the carrier taps again (the kick takes a moment to come)
+  float passCooldown = 0.6f;
   /// scene units: an opposing carrier this near can be tackled
   float tackleRadius = 1.8f;
   /// chance per second of tackling while in range
@@ -116,6 +118,7 @@ class Autoplay : public engine::EngineSystem {
   bool carrying_ = false;
   float shootRange_ = 18.0f;
   float tackleWait_ = 0.0f;
+  float passWait_ = 0.0f;
   float dodgeSide_ = 1.0f;
   glm::vec3 lastBallPos_{0.0f};
   glm::vec3 ballVelocity_{0.0f};
