@@ -18,6 +18,7 @@
 #include "engine/core/world.hpp"
 #include "engine/engine_registration.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -73,6 +74,8 @@ int runGame(const Options& options) {
 
   const std::filesystem::path assets = assetRoot(options);
   engine::Input::install(world);
+  // The trace looks after each physics step, so it comes after the physics world.
+  engine::PhysicsWorld::install(world);
   std::unique_ptr<std::ostream> traceFile;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
