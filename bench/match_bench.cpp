@@ -41,9 +41,10 @@ BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // A whole match headless with the built-in player, from loading the scene to the result.
 void BM_WholeMatch(benchmark::State& state) {
   long frames = 0;
+  std::uint64_t seed = 0;
   for (auto _ : state) {
     const auto prefs = benchPrefs("match");
-    match_test::SceneWorld scene(prefs, true, static_cast<std::uint64_t>(state.iterations() + 1));
+    match_test::SceneWorld scene(prefs, true, ++seed);
     if (!scene.load()) {
       state.SkipWithError(scene.error.c_str());
       return;
