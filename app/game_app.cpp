@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "app/clock_override.hpp"
@@ -28,18 +27,14 @@
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
+#include "monetisation/monetisation_registration.hpp"
+#include "platform/platform_log.hpp"
 
 namespace {
 
 // Frames a headless match keeps running after full time has shown the result, so that the
 // menu's own first frames (and the store writes that repeat) happen before the run ends.
 constexpr long kFramesAfterResult = 5;
-
-void setUpLog() {
-  auto logger = spdlog::stderr_color_mt("nutmeg");
-  logger->set_pattern("[%l] %v");
-  spdlog::set_default_logger(logger);
-}
 
 std::filesystem::path assetRoot(const Options& options) {
   if (!options.assets.empty()) return options.assets;
@@ -64,7 +59,7 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
 }  // namespace
 
 int runGame(const Options& options) {
-  setUpLog();
+  platform::installPlatformLog();
   engine::World world;
   const std::uint64_t seed =
       options.seed ? *options.seed
@@ -100,6 +95,7 @@ int runGame(const Options& options) {
   engine::ComponentRegistry registry;
   engine::registerEngineComponents(registry);
   registerMatchComponents(registry);
+  registerMonetisationComponents(registry);
   engine::SceneManager* scenes = nullptr;
   std::string error;
   try {
