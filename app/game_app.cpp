@@ -5,15 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
 #include <spdlog/spdlog.h>
 
 #include "app/clock_override.hpp"
+#include "app/windowed_runner.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/world.hpp"
 #include "engine/engine_registration.hpp"
 #include "engine/input/input.hpp"
@@ -58,8 +57,19 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
 
 }  // namespace
 
-int runGame(const Options& options) {
+int runGame(const Options& given) {
   platform::installPlatformLog();
+  Options options = given;
+  if (auto conflict = WindowedRunner::prepareOptions(options)) {
+    std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
+    return 2;
+  }
+  // The window goes up first and down last: the renderer's GL objects die with the world.
+  std::unique_ptr<WindowedRunner> window;
+  if (!options.headless) {
+    window = WindowedRunner::open(options);
+    if (!window) return 1;
+  }
   engine::World world;
   const std::uint64_t seed =
       options.seed ? *options.seed
@@ -83,14 +93,14 @@ int runGame(const Options& options) {
   MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
   engine::AnimationSystem::install(world);
   engine::Resources::install(world, assets);
-  engine::AudioSystem& audio =
-      engine::AudioSystem::install(world, options.headless ? nullptr : engine::SdlMixerAudioBackend::open());
-  audio.clips().setRoot(assets);
+  // Silent until the window, if there is one, brings the sound device.
+  engine::AudioSystem::install(world).clips().setRoot(assets);
   engine::UiSystem::install(world);
   engine::PreferenceService& prefs = engine::PreferenceService::install(
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath() : std::filesystem::path(options.prefs));
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) Autoplay::install(world);
+  if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;
   engine::registerEngineComponents(registry);
@@ -111,6 +121,13 @@ int runGame(const Options& options) {
     return 1;
   }
 
+  if (window) {
+    while (window->frame(world)) {
+    }
+    trace.finish();
+    std::printf("%s\n", trace.closingLine().c_str());
+    return window->finish();
+  }
   const float dt = static_cast<float>(options.frameTime);
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);

@@ -1,7 +1,9 @@
 #include "engine/render/render_registration.hpp"
 
+#include "engine/render/ground_plane.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/unlit.hpp"
 #include "engine/resources/resource_field.hpp"
 #include "engine/scene/component_registry.hpp"
 
@@ -14,6 +16,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
       .field("rootBone", &MeshRenderer::rootBone)
       .field("castShadow", &MeshRenderer::castShadow)
       .field("tint", &MeshRenderer::tint);
+  registry.add<GroundPlane>("GroundPlane");
+  registry.add<Unlit>("Unlit");
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 
 class ComponentRegistry;
 
-/// Registers "MeshFilter" and "MeshRenderer" with their fields.
+/// Registers "MeshFilter" and "MeshRenderer" with their fields, "GroundPlane" and "Unlit".
 void registerRenderComponents(ComponentRegistry& registry);
 
 }  // namespace engine

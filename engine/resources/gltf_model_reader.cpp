@@ -180,8 +180,13 @@ std::vector<std::unique_ptr<Mesh>> readGltfMeshes(const GltfDocument& doc, Resou
         data.weights.resize(data.positions.size(), glm::vec4(0.0f));
       }
 
+      glm::vec4 colour(1.0f);
+      if (prim.material >= 0 && static_cast<size_t>(prim.material) < model.materials.size()) {
+        const auto& factor = model.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+        if (factor.size() == 4) colour = glm::vec4(factor[0], factor[1], factor[2], factor[3]);
+      }
       data.submeshes.push_back(SubMesh{static_cast<uint32_t>(data.indices.size()), static_cast<uint32_t>(tris.size()),
-                                       prim.material});
+                                       prim.material, colour});
       data.indices.insert(data.indices.end(), tris.begin(), tris.end());
     }
     if (!anyUv) data.uvs.clear();

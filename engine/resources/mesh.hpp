@@ -17,6 +17,9 @@ struct SubMesh {
   uint32_t indexCount = 0;
   /// index into the source model's materials; -1 when none
   int material = -1;
+  /// the model's own colour for this run (its material's base colour), linear RGBA 0..1; the
+  /// renderer shows it on runs that the object's material does not dress (a pitch's lines)
+  glm::vec4 colour{1.0f};
 };
 
 /// The arrays a mesh is built from; per-vertex arrays are either empty or one entry per position.

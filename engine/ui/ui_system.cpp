@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -71,7 +72,21 @@ class UiSystem::Dispatch {
 
 UiSystem& UiSystem::install(World& world) {
   if (UiSystem* existing = world.system<UiSystem>()) return *existing;
+  Input::install(world);
   return world.addSystem<UiSystem>(world);
+}
+
+void UiSystem::beginFrame() {
+  const Input* input = world_->system<Input>();
+  if (input == nullptr || input->touches().empty()) return;
+  std::vector<PointerSample> samples;
+  samples.reserve(input->touches().size());
+  for (const Touch& t : input->touches()) {
+    // Both enums number the phases as touch screens report them.
+    samples.push_back(
+        PointerSample{t.id, t.position, static_cast<PointerPhase>(static_cast<int>(t.phase))});
+  }
+  processPointers(samples);
 }
 
 UiSystem* UiSystem::of(const World& world) { return world.system<UiSystem>(); }

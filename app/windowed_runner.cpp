@@ -1,0 +1,205 @@
+#include "app/windowed_runner.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/sdl_mixer_audio_backend.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/frame_time_summary.hpp"
+#include "engine/render/overlay_layer.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/screenshot.hpp"
+#include "engine/render/window.hpp"
+#include "engine/resources/resource_error.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The pace of an interactive run where the display does not hold the swaps back.
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  char x = 0;
+  return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0;
+}
+
+std::unique_ptr<engine::Font> loadFont() {
+  try {
+    return engine::Font::fromFile(engine::Font::kDefaultFile);
+  } catch (const engine::ResourceError& e) {
+    spdlog::warn("Overlay: {}; labels are not drawn (install fonts-dejavu-core)", e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> WindowedRunner::prepareOptions(Options& options) {
+  if (options.headless && (!options.screenshot.empty() || options.benchRender > 0)) {
+    return std::string(
+        "--screenshot and --bench-render draw frames, which --headless never does; to draw "
+        "without a screen, leave out --headless and set SDL_VIDEODRIVER=offscreen");
+  }
+  if (options.benchRender > 0) {
+    options.autoplay = true;
+    if (options.scene.empty()) options.scene = "SCENE4_Football_Match";
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<WindowedRunner> WindowedRunner::open(const Options& options) {
+  engine::WindowSettings settings;
+  if (!parseSize(options.window, settings.width, settings.height)) {
+    std::fprintf(stderr, "nutmeg: --window %s: expected WxH, for example 1280x720\n",
+                 options.window.c_str());
+    return nullptr;
+  }
+  const bool drawsAndStops =
+      options.benchRender > 0 || (!options.screenshot.empty() && options.frames > 0);
+  settings.vsync = !drawsAndStops;
+  // A benchmark measures a fixed picture size, so the window manager may not resize it.
+  settings.resizable = options.benchRender == 0;
+  try {
+    auto window = engine::Window::open(settings);
+    return std::unique_ptr<WindowedRunner>(new WindowedRunner(options, std::move(window)));
+  } catch (const engine::NoDisplayError& e) {
+    std::fprintf(stderr,
+                 "nutmeg: cannot open a window: %s; run with --headless, or set "
+                 "SDL_VIDEODRIVER=offscreen to "
+                 "draw without a screen\n",
+                 e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nutmeg: cannot open a window: %s\n", e.what());
+  }
+  return nullptr;
+}
+
+WindowedRunner::WindowedRunner(const Options& options, std::unique_ptr<engine::Window> window)
+    : options_(options), window_(std::move(window)) {
+  if (options_.benchRender > 0) {
+    frameLimit_ = options_.benchRender;
+  } else if (options_.frames > 0) {
+    frameLimit_ = options_.frames;
+  }
+  fixedStep_ = options_.benchRender > 0 || (!options_.screenshot.empty() && options_.frames > 0);
+  spdlog::info("window: {} driver, {}, vsync {}", window_->videoDriver(), window_->glDescription(),
+               window_->vsync() ? "on" : "off");
+}
+
+WindowedRunner::~WindowedRunner() = default;
+
+bool WindowedRunner::attach(engine::World& world) {
+  world_ = &world;
+  try {
+    renderer_ = &engine::Renderer::install(world, *window_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nutmeg: the 3D renderer cannot start: %s\n", e.what());
+    return false;
+  }
+  engine::Input* input = world.system<engine::Input>();
+  if (input == nullptr) input = &engine::Input::install(world);
+  input->setDevice(window_.get());
+  engine::UiSystem::install(world);
+  // Widgets and the players' bars go over the picture, placed with the camera it was drawn with.
+  overlay_ = &engine::OverlayLayer::install(world, loadFont());
+  engine::Renderer* renderer = renderer_;
+  overlay_->canvas().setViewSource([renderer] { return renderer->cameraView().viewProjection; });
+  // Without a sound device this plays silently after one warning.
+  engine::AudioSystem::install(world, engine::SdlMixerAudioBackend::open());
+  if (options_.benchRender > 0) frameMs_.reserve(static_cast<size_t>(options_.benchRender));
+  return true;
+}
+
+bool WindowedRunner::frame(engine::World& world) {
+  if (world.system<engine::Input>() == nullptr) window_->pumpEvents();
+  if (window_->closeRequested()) return false;
+
+  const Clock::time_point start = Clock::now();
+  float dt = static_cast<float>(options_.frameTime);
+  if (!fixedStep_) {
+    dt = lastFrame_ == Clock::time_point{}
+             ? static_cast<float>(options_.frameTime)
+             : std::chrono::duration<float>(start - lastFrame_).count();
+  }
+  lastFrame_ = start;
+  overlay_->setScreenSize(window_->drawableSize());
+  world.frame(dt);
+  overlay_->render();
+  ++framesDone_;
+
+  const bool last = frameLimit_ > 0 && framesDone_ >= frameLimit_;
+  if (window_->takeScreenshotRequest()) writeShot(numberedShotName());
+  if (last && !options_.screenshot.empty()) writeShot(options_.screenshot);
+  if (options_.benchRender > 0) window_->finishDrawing();
+  window_->swap();
+  if (options_.benchRender > 0) {
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (!fixedStep_) pace();
+
+  if (last || world.quitRequested() || window_->closeRequested()) {
+    // A run that ends by the window closing still leaves the picture it was asked for.
+    if (!last && !options_.screenshot.empty() && frameLimit_ == 0) writeShot(options_.screenshot);
+    return false;
+  }
+  return true;
+}
+
+void WindowedRunner::pace() {
+  if (window_->vsync()) return;
+  const Clock::time_point now = Clock::now();
+  if (nextDeadline_ == Clock::time_point{} || now > nextDeadline_ + kFramePeriod * 4) {
+    nextDeadline_ = now + kFramePeriod;
+    return;
+  }
+  if (now < nextDeadline_) std::this_thread::sleep_until(nextDeadline_);
+  nextDeadline_ += kFramePeriod;
+}
+
+std::string WindowedRunner::numberedShotName() {
+  ++shotsTaken_;
+  if (options_.screenshot.empty())
+    return "nutmeg-screenshot-" + std::to_string(shotsTaken_) + ".png";
+  const std::filesystem::path base(options_.screenshot);
+  const std::filesystem::path ext =
+      base.has_extension() ? base.extension() : std::filesystem::path(".png");
+  return (base.parent_path() /
+          (base.stem().string() + "-" + std::to_string(shotsTaken_) + ext.string()))
+      .string();
+}
+
+void WindowedRunner::writeShot(const std::string& file) {
+  try {
+    engine::Screenshot::capture(window_->drawableSize()).writePng(file);
+    spdlog::info("screenshot written to {}", file);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nutmeg: %s\n", e.what());
+    failed_ = true;
+  }
+}
+
+int WindowedRunner::finish() {
+  if (options_.benchRender > 0 && !frameMs_.empty()) {
+    const engine::FrameTimeSummary s = engine::FrameTimeSummary::of(frameMs_);
+    const glm::ivec2 px = window_->drawableSize();
+    std::printf(
+        "render: %zu frames at %dx%d (%s): median %.2f ms, 99th percentile %.2f ms, worst %.2f "
+        "ms\n",
+        s.frames, px.x, px.y, window_->glDescription().c_str(), s.median, s.percentile99, s.worst);
+    if (renderer_ != nullptr) {
+      const auto& f = renderer_->lastFrame();
+      std::printf("render: last frame %zu draw calls, %zu instances, %zu triangles, %zu culled\n",
+                  f.drawCalls, f.instances, f.triangles, f.culled);
+    }
+    std::fflush(stdout);
+  }
+  return failed_ ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+
+namespace engine {
+class OverlayLayer;
+class Renderer;
+class Window;
+class World;
+}  // namespace engine
+
+/// The desktop session: the game's window, the 3D renderer drawing into it, the overlay (widgets
+/// and the players' bars) drawn over it, sound, the window's keyboard, mouse, touch and gamepad
+/// events feeding the input system and the widgets, and the frame loop's pacing.
+///
+/// Interactive runs use the real frame time and show a frame per display refresh (vsync, or a
+/// 60 Hz wait where the display does not pace swaps). Runs that draw a set number of frames for
+/// a screenshot or a benchmark use the fixed frame time instead and draw as fast as they can.
+/// F12 writes a numbered screenshot. The runner must outlive the world it is attached to, since
+/// the renderer's GL objects die with the world and need the window's context.
+class WindowedRunner {
+ public:
+  /// Fills in what --bench-render implies (the match with the built-in player, its frame
+  /// count); returns a message when the flags cannot go together.
+  static std::optional<std::string> prepareOptions(Options& options);
+  /// Opens the window the options ask for. Without a display it prints one line saying so and
+  /// how to run instead, and returns null; the caller exits non-zero.
+  static std::unique_ptr<WindowedRunner> open(const Options& options);
+  ~WindowedRunner();
+
+  /// Installs the renderer, the overlay, the widgets' pointer routing and the sound, and makes
+  /// the window the input system's device (installing input if the world has none yet). Call once, before the first scene loads. False, after printing
+  /// why, when the renderer cannot start on this GL.
+  bool attach(engine::World& world);
+  /// One frame: the world's frame, the picture shown, a screenshot when one is due. False once
+  /// the session is over: the window closed, the game quit, or the frames asked for are done.
+  bool frame(engine::World& world);
+  /// Writes the screenshot owed at the end of the run and prints the benchmark's figures;
+  /// returns the exit code (non-zero when the screenshot could not be written).
+  int finish();
+
+  engine::Window& window() const { return *window_; }
+
+ private:
+  explicit WindowedRunner(const Options& options, std::unique_ptr<engine::Window> window);
+  void writeShot(const std::string& file);
+  std::string numberedShotName();
+  void pace();
+
+  Options options_;
+  std::unique_ptr<engine::Window> window_;
+  engine::World* world_ = nullptr;
+  engine::Renderer* renderer_ = nullptr;
+  engine::OverlayLayer* overlay_ = nullptr;
+  /// frames to draw before the session ends; 0 = until the window closes
+  long frameLimit_ = 0;
+  long framesDone_ = 0;
+  bool fixedStep_ = false;
+  bool failed_ = false;
+  int shotsTaken_ = 0;
+  std::vector<double> frameMs_;
+  std::chrono::steady_clock::time_point lastFrame_{};
+  std::chrono::steady_clock::time_point nextDeadline_{};
+};

@@ -1,0 +1,131 @@
+#include "engine/render/shader_library.hpp"
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+// Lit, textured meshes: rigid ones instanced (model matrix, normal matrix and colour per
+// instance), skinned ones posed by up to kMaxJoints joint matrices that already include the
+// object's place in the world. With uFlatten the same meshes become their sun shadow on the
+// ground, in one flat colour.
+constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+layout(location = 5) in mat4 aModel;
+layout(location = 9) in mat3 aNormalMatrix;
+layout(location = 12) in vec4 aColour;
+
+uniform mat4 uViewProjection;
+uniform int uJointCount;
+uniform int uFlatten;
+uniform vec3 uSunDirection;
+uniform float uGroundHeight;
+uniform mat4 uJoints[MAX_JOINTS];
+
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+
+mat4 joint(uint i) {
+  return uJoints[min(int(i), uJointCount - 1)];
+}
+
+void main() {
+  vec4 world;
+  vec3 normal;
+  if (uJointCount > 0) {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    vec4 w = total > 0.00001 ? aWeights / total : vec4(1.0, 0.0, 0.0, 0.0);
+    mat4 skin = w.x * joint(aJoints.x) + w.y * joint(aJoints.y) + w.z * joint(aJoints.z) + w.w * joint(aJoints.w);
+    world = skin * vec4(aPosition, 1.0);
+    normal = mat3(skin) * aNormal;
+  } else {
+    world = aModel * vec4(aPosition, 1.0);
+    normal = aNormalMatrix * aNormal;
+  }
+  if (uFlatten != 0) {
+    // Slide the point down the sunlight onto the ground; points under it stay where they are.
+    float above = max(world.y - uGroundHeight, 0.0);
+    world.xyz += uSunDirection * (above / -uSunDirection.y);
+    world.y = uGroundHeight;
+  }
+  vNormal = normal;
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr std::string_view kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+
+uniform sampler2D uTexture;
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform int uFlatten;
+uniform vec4 uShadowColour;
+
+layout(location = 0) out vec4 fragColour;
+
+void main() {
+  if (uFlatten != 0) {
+    fragColour = uShadowColour;
+    return;
+  }
+  vec4 base = texture(uTexture, vUv) * vColour;
+  float len = length(vNormal);
+  // A zero normal marks an unlit surface (the sky).
+  if (len < 0.00001) {
+    fragColour = base;
+    return;
+  }
+  vec3 n = vNormal / len;
+  // Thin double-sided things (nets, flags, decals) are lit from the side one looks at.
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, uToSun), 0.0);
+  fragColour = vec4(base.rgb * (uAmbient + uSunColour * diffuse), base.a);
+}
+)";
+
+const std::vector<ShaderProgramSource> kPrograms = {
+    {"mesh", kMeshVertex, kMeshFragment},
+};
+
+}  // namespace
+
+const std::vector<ShaderProgramSource>& shaderPrograms() { return kPrograms; }
+
+const ShaderProgramSource& shaderProgram(std::string_view name) {
+  for (const auto& p : kPrograms) {
+    if (p.name == name) return p;
+  }
+  throw std::out_of_range("no shader program named '" + std::string(name) + "'");
+}
+
+std::string shaderText(std::string_view body, ShaderDialect dialect) {
+  std::string text;
+  if (dialect == ShaderDialect::Desktop330) {
+    text = "#version 330 core\n";
+  } else {
+    text = "#version 300 es\n";
+    text += "precision highp float;\nprecision highp int;\n";
+  }
+  text += "#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
+  text += "#line 1\n";
+  text += body;
+  return text;
+}
+
+const char* dialectName(ShaderDialect dialect) {
+  return dialect == ShaderDialect::Desktop330 ? "GLSL 330 core" : "GLSL ES 300";
+}
+
+}  // namespace engine
