@@ -6,7 +6,8 @@
 /// per real second asked for on the command line, before the clock's first frame.
 class ClockOverride : public engine::EngineSystem {
  public:
-  ClockOverride(engine::World& world, float transformTime) : world_(world), transformTime_(transformTime) {}
+  ClockOverride(engine::World& world, float transformTime)
+      : world_(world), transformTime_(transformTime) {}
 
   void beginFrame() override;
   void sceneUnloaded() override { applied_ = false; }

@@ -1,13 +1,13 @@
 #include "app/game_app.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
-#include <spdlog/spdlog.h>
 
 #include "app/clock_override.hpp"
 #include "app/windowed_runner.hpp"
@@ -72,8 +72,9 @@ int runGame(const Options& given) {
   }
   engine::World world;
   const std::uint64_t seed =
-      options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   world.random().reseed(seed);
   spdlog::info("seed {}", seed);
 
@@ -97,7 +98,8 @@ int runGame(const Options& given) {
   engine::AudioSystem::install(world).clips().setRoot(assets);
   engine::UiSystem::install(world);
   engine::PreferenceService& prefs = engine::PreferenceService::install(
-      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath() : std::filesystem::path(options.prefs));
+      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
+                                   : std::filesystem::path(options.prefs));
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) Autoplay::install(world);
   if (window && !window->attach(world)) return 1;
@@ -115,7 +117,8 @@ int runGame(const Options& given) {
     return 1;
   }
   storeTeams(prefs.store(), options);
-  const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error) : scenes->loadSceneNow(options.scene, &error);
+  const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
+                                            : scenes->loadSceneNow(options.scene, &error);
   if (!loaded) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -133,7 +136,9 @@ int runGame(const Options& given) {
     world.frame(dt);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
-    if (options.headless && shown >= 0 && static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult) break;
+    if (options.headless && shown >= 0 &&
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+      break;
   }
   trace.finish();
   std::printf("%s\n", trace.closingLine().c_str());

@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "match/autoplay.hpp"
 #include "match/in_game_state_script.hpp"
@@ -15,7 +14,8 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 std::filesystem::path benchPrefs(const char* name) {
-  auto p = std::filesystem::temp_directory_path() / (std::string("nutmeg_bench_") + name + "_" + std::to_string(::getpid()) + ".db");
+  auto p = std::filesystem::temp_directory_path() /
+           (std::string("nutmeg_bench_") + name + "_" + std::to_string(::getpid()) + ".db");
   std::filesystem::remove(p);
   return p;
 }
@@ -55,7 +55,8 @@ void BM_WholeMatch(benchmark::State& state) {
     }
     std::filesystem::remove(prefs);
   }
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeMatch)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtx/norm.hpp>
 
 #include "engine/core/game_object.hpp"
@@ -309,7 +308,8 @@ void Autoplay::carry(engine::GameObject& me, float dt) {
   float opponentDistance = 0.0f;
   engine::GameObject* opponent = nearestOpponent(myPos, opponentDistance);
   glm::vec3 opponentLocal{0.0f};
-  if (opponent != nullptr) opponentLocal = body.inverseTransformPoint(opponent->transform().position());
+  if (opponent != nullptr)
+    opponentLocal = body.inverseTransformPoint(opponent->transform().position());
 
   if (shotHeld_) {
     shotHoldLeft_ -= dt;
@@ -318,7 +318,8 @@ void Autoplay::carry(engine::GameObject& me, float dt) {
     startShot();
     shotHoldLeft_ = random.range(holdMin, holdMax);
   } else if (player.state == Player_State::CONTROLLING && passWait_ <= 0.0f) {
-    const bool pressed = opponent != nullptr && opponentDistance < pressureRadius && opponentLocal.z > -0.5f;
+    const bool pressed =
+        opponent != nullptr && opponentDistance < pressureRadius && opponentLocal.z > -0.5f;
     if (freeReceiver(me) != nullptr && (pressed || random.value() < freePassPerSecond * dt)) {
       pressPass();
       passWait_ = passCooldown;
@@ -329,13 +330,15 @@ void Autoplay::carry(engine::GameObject& me, float dt) {
   glm::vec3 desired = flatDirection(toGoal);
   if (opponent != nullptr && opponentDistance < 7.0f && opponentLocal.z > 0.0f) {
     const glm::vec3 side = flatDirection(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), desired));
-    const float away = opponentLocal.x > 0.3f ? -1.0f : (opponentLocal.x < -0.3f ? 1.0f : dodgeSide_);
+    const float away =
+        opponentLocal.x > 0.3f ? -1.0f : (opponentLocal.x < -0.3f ? 1.0f : dodgeSide_);
     desired = flatDirection(desired + side * (away * 0.8f * (7.0f - opponentDistance) / 7.0f));
   }
   const float edge = pitchHalfWidth - lineMargin;
   if (std::fabs(myPos.x) > edge) {
     const float inward = myPos.x > 0.0f ? -1.0f : 1.0f;
-    desired = flatDirection(desired + glm::vec3(inward * (std::fabs(myPos.x) - edge) / lineMargin, 0.0f, 0.0f));
+    desired = flatDirection(
+        desired + glm::vec3(inward * (std::fabs(myPos.x) - edge) / lineMargin, 0.0f, 0.0f));
   }
   setStick(turnToward(flatDirection(body.forward()), desired, maxCarrierTurn));
 }

@@ -198,7 +198,8 @@ void registerGoalkeepers(engine::ComponentRegistry& registry) {
       .field("hand_bone", &K::hand_bone)
       .field("capsuleCollider", &K::capsuleCollider);
   registry.add<GoalKeeperJump>("GoalKeeperJump").field("goalKeeper", &GoalKeeperJump::goalKeeper);
-  registry.add<GoalKeeperJump_Down>("GoalKeeperJump_Down").field("goalKeeper", &GoalKeeperJump_Down::goalKeeper);
+  registry.add<GoalKeeperJump_Down>("GoalKeeperJump_Down")
+      .field("goalKeeper", &GoalKeeperJump_Down::goalKeeper);
 }
 
 void registerPitchVolumes(engine::ComponentRegistry& registry) {

@@ -18,11 +18,21 @@ std::string quoted(const std::string& s) {
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -50,8 +60,12 @@ std::string pair(const std::array<int, 2>& p) {
   return "[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "]";
 }
 
-std::string nameOrNull(const engine::GameObject* o) { return o != nullptr ? quoted(o->name()) : "null"; }
-std::string tagOrNull(const engine::GameObject* o) { return o != nullptr ? quoted(o->tag()) : "null"; }
+std::string nameOrNull(const engine::GameObject* o) {
+  return o != nullptr ? quoted(o->name()) : "null";
+}
+std::string tagOrNull(const engine::GameObject* o) {
+  return o != nullptr ? quoted(o->tag()) : "null";
+}
 
 const char* sideName(int side) { return side == 0 ? "local" : "visiting"; }
 
@@ -193,11 +207,12 @@ void MatchTrace::observe() {
 
 void MatchTrace::trigger(const std::string& kind, const engine::GameObject& object, glm::vec3 pos) {
   if (!findMatch()) return;
-  emit(begin("trigger")
-           .str("kind", kind)
-           .str("object", object.name())
-           .str("tag", object.tag())
-           .raw("pos", "[" + fixed(pos.x, 2) + "," + fixed(pos.y, 2) + "," + fixed(pos.z, 2) + "]"));
+  emit(
+      begin("trigger")
+          .str("kind", kind)
+          .str("object", object.name())
+          .str("tag", object.tag())
+          .raw("pos", "[" + fixed(pos.x, 2) + "," + fixed(pos.y, 2) + "," + fixed(pos.z, 2) + "]"));
 }
 
 void MatchTrace::taker(const std::string& restart, const engine::GameObject& player) {
@@ -209,14 +224,18 @@ void MatchTrace::taker(const std::string& restart, const engine::GameObject& pla
     if (restart == "corner") ++figures_.corners[side];
     if (restart == "goal_kick") ++figures_.goalKicks[side];
   }
-  emit(begin("taker").str("restart", restart).str("player", player.name()).str("tag", player.tag()));
+  emit(
+      begin("taker").str("restart", restart).str("player", player.name()).str("tag", player.tag()));
 }
 
 void MatchTrace::pass(const engine::GameObject& passer, const engine::GameObject* receiver) {
   if (!findMatch()) return;
   const int side = sideOf(&passer);
   if (side >= 0) ++figures_.passes[side];
-  emit(begin("pass").str("player", passer.name()).str("tag", passer.tag()).raw("to", nameOrNull(receiver)));
+  emit(begin("pass")
+           .str("player", passer.name())
+           .str("tag", passer.tag())
+           .raw("to", nameOrNull(receiver)));
 }
 
 void MatchTrace::shot(const engine::GameObject& shooter) {
@@ -237,7 +256,11 @@ void MatchTrace::keeperDive(const engine::GameObject& keeper, const std::string&
   if (!findMatch()) return;
   const int team = sideOf(&keeper);
   if (team >= 0) ++figures_.dives[team];
-  emit(begin("dive").str("keeper", keeper.name()).str("tag", keeper.tag()).str("side", side).raw("low", low ? "true" : "false"));
+  emit(begin("dive")
+           .str("keeper", keeper.name())
+           .str("tag", keeper.tag())
+           .str("side", side)
+           .raw("low", low ? "true" : "false"));
 }
 
 void MatchTrace::half(const std::string& which) {
@@ -300,14 +323,15 @@ void MatchTrace::finish() {
       .raw("restarts", "{\"kick_off\":" + pair(figures_.kickOffs) + ",\"throw_in\":" +
                            pair(figures_.throwIns) + ",\"corner\":" + pair(figures_.corners) +
                            ",\"goal_kick\":" + pair(figures_.goalKicks) + "}")
-      .raw("longest_stop", "{\"seconds\":" + fixed(figures_.longestStop, 3) + ",\"from\":" +
-                               quoted(toString(figures_.longestStopFrom)) + "}");
+      .raw("longest_stop", "{\"seconds\":" + fixed(figures_.longestStop, 3) +
+                               ",\"from\":" + quoted(toString(figures_.longestStopFrom)) + "}");
   emit(line);
   if (out_) out_->flush();
 }
 
 std::string MatchTrace::closingLine() const {
-  const std::string score = std::to_string(figures_.score[0]) + "-" + std::to_string(figures_.score[1]);
+  const std::string score =
+      std::to_string(figures_.score[0]) + "-" + std::to_string(figures_.score[1]);
   if (!figures_.result.empty()) return "FT " + score + " " + figures_.result;
   char clock[32];
   std::snprintf(clock, sizeof clock, "%02d:%02d", figures_.minute, figures_.second);

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <ostream>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "match/in_game_state.hpp"
 #include "match/match_events.hpp"
@@ -55,12 +54,12 @@ struct MatchFigures {
 /// since the scene started), "minute", "second" (the clock) and "ev".
 ///
 /// The referee's state, the ball's owner, the steered player and the score are watched at the
-/// start of every frame, after every physics step and after the per-frame callbacks, so a change made by a pitch volume or a
-/// player shows up in the step or frame that made it; the match components report the rest
-/// (takers, passes, shots, catches, dives, volumes crossed, halves, the result). Numbers have a
-/// fixed number of decimals, so one seed gives the same file byte for byte. `finish` writes the
-/// closing "summary" line. Install it after the physics world, so that its per-step look comes
-/// after the step's callbacks.
+/// start of every frame, after every physics step and after the per-frame callbacks, so a change
+/// made by a pitch volume or a player shows up in the step or frame that made it; the match
+/// components report the rest (takers, passes, shots, catches, dives, volumes crossed, halves, the
+/// result). Numbers have a fixed number of decimals, so one seed gives the same file byte for byte.
+/// `finish` writes the closing "summary" line. Install it after the physics world, so that its
+/// per-step look comes after the step's callbacks.
 class MatchTrace : public MatchEventLog {
  public:
   /// `out` may be null: the figures are still kept.

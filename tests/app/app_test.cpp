@@ -31,23 +31,30 @@ TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
   };
   const std::string assets = (dir.path / "assets").string();
   const Case cases[] = {
-      {"by name", {"--headless", "--assets", assets, "--scene", "Broken", "--frames", "5"},
+      {"by name",
+       {"--headless", "--assets", assets, "--scene", "Broken", "--frames", "5"},
        {"Broken.json", "Stand/Lens", "Camera_Script.target", "Nowhere"}},
-      {"at build position 0", {"--headless", "--assets", assets, "--frames", "5"}, {"Broken.json", "Stand/Lens"}},
-      {"missing", {"--headless", "--assets", assets, "--scene", "NoSuchScene", "--frames", "5"}, {"NoSuchScene"}},
+      {"at build position 0",
+       {"--headless", "--assets", assets, "--frames", "5"},
+       {"Broken.json", "Stand/Lens"}},
+      {"missing",
+       {"--headless", "--assets", assets, "--scene", "NoSuchScene", "--frames", "5"},
+       {"NoSuchScene"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const BinaryRun r = match_test::runBinary(c.args, dir.path, "broken", false);
     EXPECT_EQ(r.exitCode, 1);
-    for (const auto& m : c.mentions) EXPECT_NE(r.err.find(m), std::string::npos) << m << " not in: " << r.err;
+    for (const auto& m : c.mentions)
+      EXPECT_NE(r.err.find(m), std::string::npos) << m << " not in: " << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
 }
 
 TEST(App, HomeAndAwayAreStoredAsTheSelectionScreensStoreThem) {
   match_test::ScratchDir dir("app_teams");
-  const BinaryRun r = match_test::runBinary(match({"--frames", "3", "--home", "3", "--away", "12"}), dir.path, "teams");
+  const BinaryRun r = match_test::runBinary(match({"--frames", "3", "--home", "3", "--away", "12"}),
+                                            dir.path, "teams");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   engine::PreferenceStore store(r.prefs);
   EXPECT_EQ(store.getInt("selected_team_player_id", -1), 3);
@@ -70,7 +77,8 @@ TEST(App, WithoutInputTheLocalSideNeverKicksOffAndTheRunStopsAtItsFrames) {
 
 TEST(App, TransformTimeSpeedsTheClockAndAMatchStopsByItselfAfterTheResult) {
   match_test::ScratchDir dir("app_fast_clock");
-  const BinaryRun r = match_test::runBinary(match({"--autoplay", "--transform-time", "2000", "--frames", "20000"}), dir.path, "fast");
+  const BinaryRun r = match_test::runBinary(
+      match({"--autoplay", "--transform-time", "2000", "--frames", "20000"}), dir.path, "fast");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.out.rfind("FT ", 0), 0u) << r.out;
   const auto* result = r.last("result");

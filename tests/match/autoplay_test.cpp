@@ -1,17 +1,17 @@
+#include "match/autoplay.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/key.hpp"
-#include "match/autoplay.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
 #include "match/shoot_script.hpp"
@@ -125,7 +125,8 @@ TEST_F(AutoplayTest, TakesTheLocalKickOffWithOneTapOfPass) {
   EXPECT_EQ(held, 1) << "one tap, and none while the kick-off waits for the referee";
   EXPECT_GE(firstFrame * kDt, autoplay_->reactionMin - 2 * kDt) << "a moment's thought first";
   EXPECT_LE(firstFrame * kDt, autoplay_->reactionMax + 2 * kDt);
-  EXPECT_EQ(referee_->state, InGameState::PREPARE_TO_KICK_OFF) << "the autoplay writes no game state";
+  EXPECT_EQ(referee_->state, InGameState::PREPARE_TO_KICK_OFF)
+      << "the autoplay writes no game state";
   EXPECT_EQ(ball_->owner, me_);
 }
 
@@ -166,7 +167,8 @@ TEST_F(AutoplayTest, DribblesTowardTheGoalWhateverWayTheCameraLooks) {
     float yaw;
     float pitch;
   };
-  const Case cases[] = {{0.0f, 35.0f}, {90.0f, 20.0f}, {180.0f, 45.0f}, {-135.0f, 10.0f}, {30.0f, 0.0f}};
+  const Case cases[] = {
+      {0.0f, 35.0f}, {90.0f, 20.0f}, {180.0f, 45.0f}, {-135.0f, 10.0f}, {30.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE("camera yaw " + std::to_string(c.yaw));
     setCamera(c.yaw, c.pitch);
@@ -176,7 +178,8 @@ TEST_F(AutoplayTest, DribblesTowardTheGoalWhateverWayTheCameraLooks) {
     const glm::vec3 d = steeredDirection();
     EXPECT_NEAR(d.x, 0.0f, 0.05f);
     EXPECT_NEAR(d.z, 1.0f, 0.05f) << "the goal lies straight up the pitch";
-    EXPECT_LE(std::max(std::fabs(input_->axis("Horizontal")), std::fabs(input_->axis("Vertical"))), 1.0f);
+    EXPECT_LE(std::max(std::fabs(input_->axis("Horizontal")), std::fabs(input_->axis("Vertical"))),
+              1.0f);
   }
 }
 
@@ -189,7 +192,8 @@ TEST_F(AutoplayTest, TurnsACarrierRoundGraduallySoThatNoTurnReadsAsAReversal) {
   world_.frame(kDt);
   const glm::vec3 d = steeredDirection();
   const glm::vec3 facing = me_->transform().forward();
-  const float turned = glm::degrees(std::acos(std::clamp(glm::dot(d, glm::normalize(glm::vec3(facing.x, 0, facing.z))), -1.0f, 1.0f)));
+  const float turned = glm::degrees(std::acos(
+      std::clamp(glm::dot(d, glm::normalize(glm::vec3(facing.x, 0, facing.z))), -1.0f, 1.0f)));
   EXPECT_GT(turned, 5.0f);
   EXPECT_LE(turned, autoplay_->maxCarrierTurn + 1.0f);
 }
@@ -265,7 +269,8 @@ TEST_F(AutoplayTest, SometimesTacklesAnOpposingCarrierAtCloseRange) {
   ball_->transform().setPosition({0.0f, 0.5f, 0.9f});
   const int taps = framesWithPass(120);
   EXPECT_GE(taps, 1);
-  EXPECT_LE(taps, static_cast<int>(120 * kDt / autoplay_->tackleCooldown) + 1) << "not faster than its cooldown";
+  EXPECT_LE(taps, static_cast<int>(120 * kDt / autoplay_->tackleCooldown) + 1)
+      << "not faster than its cooldown";
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ const nlohmann::json* BinaryRun::last(const std::string& ev) const {
 }
 
 ScratchDir::ScratchDir(const std::string& name)
-    : path(std::filesystem::temp_directory_path() / ("nutmeg_" + name + "_" + std::to_string(::getpid()))) {
+    : path(std::filesystem::temp_directory_path() /
+           ("nutmeg_" + name + "_" + std::to_string(::getpid()))) {
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
 }
@@ -58,8 +59,8 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path, ec);
 }
 
-BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& label,
-                    bool withTrace) {
+BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                    const std::string& label, bool withTrace) {
   BinaryRun run;
   const std::filesystem::path trace = dir / (label + ".jsonl");
   const std::filesystem::path out = dir / (label + ".out");
@@ -68,7 +69,8 @@ BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem:
   std::string cmd = shellQuote(NUTMEG_BINARY);
   for (const auto& a : args) cmd += " " + shellQuote(a);
   if (withTrace) cmd += " --trace " + shellQuote(trace.string());
-  if (std::find(args.begin(), args.end(), "--prefs") == args.end()) cmd += " --prefs " + shellQuote(run.prefs.string());
+  if (std::find(args.begin(), args.end(), "--prefs") == args.end())
+    cmd += " --prefs " + shellQuote(run.prefs.string());
   cmd += " </dev/null >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string());
   const int status = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -92,7 +94,8 @@ std::vector<BinaryRun> runBinaries(const std::vector<std::vector<std::string>>& 
                                    const std::filesystem::path& dir, const std::string& label) {
   std::vector<BinaryRun> runs(argLists.size());
   std::atomic<size_t> next{0};
-  const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), argLists.size()));
+  const unsigned workers =
+      std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), argLists.size()));
   std::vector<std::thread> pool;
   for (unsigned w = 0; w < workers; ++w) {
     pool.emplace_back([&] {

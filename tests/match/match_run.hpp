@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace match_test {
 
@@ -34,8 +33,8 @@ struct ScratchDir {
 /// Runs NUTMEG_BINARY with `args` (each passed as one argument), a trace and a store in `dir`
 /// named after `label`; parses the trace's lines (a line that is not JSON fails the run's
 /// `events` with an "unparsed" entry holding the text).
-BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& label,
-                    bool withTrace = true);
+BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                    const std::string& label, bool withTrace = true);
 
 /// Runs several argument lists at once, as many at a time as the machine has cores.
 std::vector<BinaryRun> runBinaries(const std::vector<std::vector<std::string>>& argLists,

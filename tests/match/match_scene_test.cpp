@@ -73,7 +73,8 @@ TEST_F(MatchSceneTest, EachSideFieldsTenPlayersInAFormationInItsOwnHalf) {
     float attackSign;  // +1: attacks +z
     const char* attackedKeeperTag;
   };
-  for (const Side side : {Side{"PlayerTeam1", 1.0f, "GoalKeeper_Oponent"}, Side{"OponentTeam", -1.0f, "GoalKeeper"}}) {
+  for (const Side side : {Side{"PlayerTeam1", 1.0f, "GoalKeeper_Oponent"},
+                          Side{"OponentTeam", -1.0f, "GoalKeeper"}}) {
     SCOPED_TRACE(side.tag);
     const std::vector<engine::GameObject*> team = world().findAllWithTag(side.tag);
     ASSERT_EQ(team.size(), 10u);
@@ -120,7 +121,8 @@ TEST_F(MatchSceneTest, RefereeKnowsTheKickOffPairsTheBallTheClockTheKitsAndTheMe
   ASSERT_NE(referee_->center, nullptr);
   EXPECT_NEAR(glm::length(referee_->center->position() - glm::vec3(0.0f, 0.5f, 0.0f)), 0.0f, 1e-4f);
   ASSERT_NE(referee_->scorerTime, nullptr);
-  EXPECT_NEAR(referee_->scorerTime->TRANSFORM_TIME, 22.75f, 1e-4f) << "91 minutes in four minutes of play";
+  EXPECT_NEAR(referee_->scorerTime->TRANSFORM_TIME, 22.75f, 1e-4f)
+      << "91 minutes in four minutes of play";
   EXPECT_NE(referee_->scorerTime->gameObject().getComponent<engine::Text>(), nullptr);
   EXPECT_NE(world().findObjectOfType<ScoreHUD>(true), nullptr);
   EXPECT_NE(referee_->localMaterial, nullptr);
@@ -212,7 +214,8 @@ TEST_F(MatchSceneTest, GoalkeepersHaveTheirFourDiveVolumes) {
       EXPECT_EQ(v->goalKeeper, keeper);
       ++high[v->gameObject().tag()];
     }
-    for (const GoalKeeperJump_Down* v : keeperObject->getComponentsInChildren<GoalKeeperJump_Down>(true)) {
+    for (const GoalKeeperJump_Down* v :
+         keeperObject->getComponentsInChildren<GoalKeeperJump_Down>(true)) {
       EXPECT_EQ(v->goalKeeper, keeper);
       ++low[v->gameObject().tag()];
     }
@@ -258,7 +261,7 @@ TEST_F(MatchSceneTest, RestartForcesGiveFootballSpeeds) {
     float maxSpeed;
   };
   const Case cases[] = {
-      {"throw-in", 4000.0f, 8.0f, 13.0f},          {"corner", 7000.0f, 15.0f, 22.0f},
+      {"throw-in", 4000.0f, 8.0f, 13.0f},           {"corner", 7000.0f, 15.0f, 22.0f},
       {"weakest goal kick", 5000.0f, 10.0f, 16.0f}, {"strongest goal kick", 12000.0f, 25.0f, 35.0f},
       {"goalkeeper throw", 5000.0f, 10.0f, 16.0f},
   };

@@ -1,16 +1,16 @@
+#include "match/match_trace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "match/in_game_state_script.hpp"
-#include "match/match_trace.hpp"
 #include "match/sphere.hpp"
 #include "presentation/scorer_time_hud.hpp"
 

@@ -31,7 +31,8 @@ struct SceneWorld {
   MatchTrace* trace = nullptr;
   std::string error;
 
-  explicit SceneWorld(const std::filesystem::path& prefs, bool autoplay = false, std::uint64_t seed = 1) {
+  explicit SceneWorld(const std::filesystem::path& prefs, bool autoplay = false,
+                      std::uint64_t seed = 1) {
     world.random().reseed(seed);
     engine::Input::install(world);
     engine::PhysicsWorld::install(world);
@@ -44,7 +45,8 @@ struct SceneWorld {
     if (autoplay) Autoplay::install(world);
     engine::registerEngineComponents(registry);
     registerMatchComponents(registry);
-    scenes = &engine::SceneManager::install(world, registry, std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
+    scenes = &engine::SceneManager::install(world, registry,
+                                            std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
   }
 
   bool load() { return scenes->loadSceneNow("SCENE4_Football_Match", &error); }

@@ -20,8 +20,9 @@ constexpr int kSeeds = 20;
 std::vector<std::string> matchArgs(int seed) {
   // The frame cap only ends a run that would otherwise never reach full time (a match takes
   // some 25 000 frames).
-  return {"--headless", "--scene", "SCENE4_Football_Match", "--autoplay", "--seed", std::to_string(seed),
-          "--frames", "150000"};
+  return {"--headless", "--scene", "SCENE4_Football_Match",
+          "--autoplay", "--seed",  std::to_string(seed),
+          "--frames",   "150000"};
 }
 
 std::string expectedMenu(int local, int visiting) {
@@ -77,7 +78,8 @@ void checkFullTime(const BinaryRun& r) {
   EXPECT_EQ(goals[1], visiting);
 
   char closing[64];
-  std::snprintf(closing, sizeof closing, "FT %d-%d %s\n", local, visiting, expectedMenu(local, visiting).c_str());
+  std::snprintf(closing, sizeof closing, "FT %d-%d %s\n", local, visiting,
+                expectedMenu(local, visiting).c_str());
   EXPECT_EQ(r.out, closing);
 
   engine::PreferenceStore store(r.prefs);
@@ -140,11 +142,12 @@ void checkEveryPartOfTheGame(const std::vector<BinaryRun>& runs) {
     }
   }
   const int matches = static_cast<int>(runs.size());
-  std::printf("[ figures  ] goals over %d matches: %d local, %d visiting (%.2f a match)\n", matches, goals[0],
-              goals[1], static_cast<double>(goals[0] + goals[1]) / matches);
-  for (const auto& [kind, n] : restarts) std::printf("[ figures  ] %s: %d local, %d visiting\n", kind.c_str(), n[0], n[1]);
-  std::printf("[ figures  ] catches %d, dives %d, longest time outside PLAYING %.2f s (from %s)\n", catches, dives,
-              longestStop, longestFrom.c_str());
+  std::printf("[ figures  ] goals over %d matches: %d local, %d visiting (%.2f a match)\n", matches,
+              goals[0], goals[1], static_cast<double>(goals[0] + goals[1]) / matches);
+  for (const auto& [kind, n] : restarts)
+    std::printf("[ figures  ] %s: %d local, %d visiting\n", kind.c_str(), n[0], n[1]);
+  std::printf("[ figures  ] catches %d, dives %d, longest time outside PLAYING %.2f s (from %s)\n",
+              catches, dives, longestStop, longestFrom.c_str());
   EXPECT_GT(goals[0], 0);
   EXPECT_GT(goals[1], 0);
   for (const char* kind : {"kick_off", "throw_in", "corner", "goal_kick"}) {
@@ -214,10 +217,12 @@ TEST(WholeMatch, TwentySeedsReachFullTimeAndPlayEveryPartOfTheGame) {
 
 TEST(WholeMatch, TheSameSeedPlaysTheSameMatchAndTheBuiltInPlayerTakesPart) {
   match_test::ScratchDir dir("whole_match_twice");
-  const std::vector<BinaryRun> runs = match_test::runBinaries({matchArgs(1), matchArgs(1)}, dir.path, "seed_1");
+  const std::vector<BinaryRun> runs =
+      match_test::runBinaries({matchArgs(1), matchArgs(1)}, dir.path, "seed_1");
   for (const BinaryRun& r : runs) ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_FALSE(runs[0].traceBytes.empty());
-  EXPECT_TRUE(runs[0].traceBytes == runs[1].traceBytes) << "the traces of two runs of seed 1 differ";
+  EXPECT_TRUE(runs[0].traceBytes == runs[1].traceBytes)
+      << "the traces of two runs of seed 1 differ";
   EXPECT_EQ(runs[0].out, runs[1].out);
   checkOpenPlayGoesBothWays(runs[0]);
 }
