@@ -172,6 +172,9 @@ void UiSystem::release(Pointer& p, bool allowClick) {
   p.down = false;
   p.pressed = nullptr;
   if (pressed == nullptr || gone(pressed)) return;
+  // A press that slid off its widget ended with the exit: releasing it elsewhere is a cancel,
+  // so the shoot control requests no shot.
+  if (!contains(p.hovered, pressed)) return;
   sendUp(*pressed);
   if (!allowClick || gone(pressed)) return;
   if (!p.hovered.empty() && p.hovered.front() == pressed) sendClick(*pressed);

@@ -457,8 +457,8 @@ TEST(OverlayPointers, TouchesReachWidgetsAndSlidingOffTheShotControlOnlyLetsGo) 
       {true, false, "down"},
       {false, false, "down exit"},
       {false, false, "down exit"},
-      // The release still goes to the control the press began on (the ball then latches a shot).
-      {false, true, "down exit up"},
+      // The press ended when it slid off: lifting the finger elsewhere requests no shot.
+      {false, false, "down exit"},
   };
   for (std::size_t f = 0; f < std::size(frames); ++f) {
     world.frame(kFrame);
