@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/render/mesh_filter.hpp"
+#include "engine/ui/on_screen_stick.hpp"
 #include "engine/ui/text.hpp"
 #include "match/corner_script.hpp"
 #include "match/goal_keeper_jump.hpp"
@@ -152,6 +153,9 @@ TEST_F(MatchSceneTest, BallMarkerAndControlsAreWired) {
   ASSERT_NE(shoot, nullptr);
   EXPECT_EQ(pass->sphere, &ball_->gameObject());
   EXPECT_EQ(shoot->sphere, &ball_->gameObject());
+  const engine::OnScreenStick* stick = world().findObjectOfType<engine::OnScreenStick>(true);
+  ASSERT_NE(stick, nullptr) << "a finger can steer";
+  EXPECT_NE(stick->knob, nullptr);
 }
 
 TEST_F(MatchSceneTest, GoalLinesGoalsAndAreasBelongToTheirEnd) {
