@@ -14,7 +14,9 @@
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/ui/on_screen_stick.hpp"
+#include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "match/corner_script.hpp"
 #include "match/goal_keeper_jump.hpp"
 #include "match/goal_keeper_jump_down.hpp"
@@ -156,6 +158,25 @@ TEST_F(MatchSceneTest, BallMarkerAndControlsAreWired) {
   const engine::OnScreenStick* stick = world().findObjectOfType<engine::OnScreenStick>(true);
   ASSERT_NE(stick, nullptr) << "a finger can steer";
   EXPECT_NE(stick->knob, nullptr);
+}
+
+TEST_F(MatchSceneTest, TouchingThePassAndShootControlsSetsTheBallsFlags) {
+  world().frame(1.0f / 60.0f);
+  engine::UiSystem& ui = *engine::UiSystem::of(world());
+  auto centre = [&](const char* name) {
+    const glm::vec4 r = object(name).getComponent<engine::RectLayout>()->screenRect();
+    return glm::vec2(r.x + r.z / 2, r.y + r.w / 2);
+  };
+  ui.pointerDown(1, centre("Pass Button"));
+  EXPECT_TRUE(ball_->pressiPhonePassButton);
+  ui.pointerUp(1, centre("Pass Button"));
+  EXPECT_FALSE(ball_->pressiPhonePassButton) << "letting go withdraws a pass not yet made";
+
+  ui.pointerDown(2, centre("Shoot Button"));
+  EXPECT_TRUE(ball_->pressiPhoneShootButton);
+  ui.pointerUp(2, centre("Shoot Button"));
+  EXPECT_FALSE(ball_->pressiPhoneShootButton);
+  EXPECT_TRUE(ball_->pressiPhoneShootButtonEnded);
 }
 
 TEST_F(MatchSceneTest, GoalLinesGoalsAndAreasBelongToTheirEnd) {
