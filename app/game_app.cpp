@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "app/clock_override.hpp"
 #include "app/windowed_runner.hpp"
@@ -34,6 +35,17 @@ namespace {
 // Frames a headless match keeps running after full time has shown the result, so that the
 // menu's own first frames (and the store writes that repeat) happen before the run ends.
 constexpr long kFramesAfterResult = 5;
+
+// A headless run that a person watches: paced to the wall clock, with the clock and the score
+// rewritten in place on one terminal line.
+void showLive(const MatchTrace& trace, long frame, double frameTime,
+              std::chrono::steady_clock::time_point started) {
+  std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
+  if (frame % 15 != 0) return;
+  const MatchFigures& f = trace.figures();
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::fflush(stdout);
+}
 
 std::filesystem::path assetRoot(const Options& options) {
   if (!options.assets.empty()) return options.assets;
@@ -132,8 +144,10 @@ int runGame(const Options& given) {
     return window->finish();
   }
   const float dt = static_cast<float>(options.frameTime);
+  const auto started = std::chrono::steady_clock::now();
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
+    if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
     if (options.headless && shown >= 0 &&
@@ -141,6 +155,7 @@ int runGame(const Options& given) {
       break;
   }
   trace.finish();
+  if (options.live) std::printf("\n");
   std::printf("%s\n", trace.closingLine().c_str());
   return 0;
 }
