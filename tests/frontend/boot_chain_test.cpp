@@ -100,13 +100,15 @@ TEST(TimerLoading, StartsAgainFromZeroEachTimeItsPageIsShown) {
   EXPECT_EQ(f.actionRuns, 1);
 }
 
-/// The boot bar on an inactive panel, as the facade finds it.
+/// The boot bar on an inactive panel, as the facade finds it. The panel is kept across the
+/// scene change it asks for, so that the bar can still be read afterwards.
 struct BootBar : fetest::FrontendWorld {
   engine::GameObject& panel = world.createObject("Loading Panel");
   engine::Image& bar = panel.addComponent<engine::Image>();
   ImageFillController* filler = nullptr;
 
   BootBar() {
+    world.dontDestroyOnLoad(panel);
     panel.setActive(false);
     filler = &add<ImageFillController>(panel, [&](ImageFillController& c) { c.fillSlider = &bar; });
   }
