@@ -135,113 +135,100 @@ std::string steeredAt(const std::vector<TraceLine>& trace, long frame) {
   return who;
 }
 
-// The game in a window on a virtual X display, driven by key presses as a person plays it
-// (tests/e2e/drive_window.sh), judged on the pictures it showed and on its trace.
-class WindowSession : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!onPath("xvfb-run") || !onPath("xdotool")) {
-      skip_ = "xvfb-run and xdotool are needed (scripts/install-deps installs them)";
-      return;
-    }
-    if (!fs::exists(fs::path(NUTMEG_ASSET_DIR) / "scenes" / "SCENE4_Football_Match.json")) {
-      skip_ = "the match scene is not among the assets yet";
-      return;
-    }
-    out_ = fs::temp_directory_path() / ("nutmeg_window_" + std::to_string(::getpid()));
-    const fs::path script =
-        fs::path(NUTMEG_ASSET_DIR).parent_path() / "tests" / "e2e" / "drive_window.sh";
-    run_ = runCommand("xvfb-run -a -s '-screen 0 1280x800x24' bash '" + script.string() + "' '" +
-                      std::string(NUTMEG_BINARY) + "' '" + out_.string() + "'");
-    std::ifstream in(out_ / "frames.txt");
-    std::string name;
-    long frame = 0;
-    while (in >> name >> frame) frames_[name] = frame;
-    for (const char* shot : {"kickoff", "playing", "steered"}) {
-      if (fs::exists(out_ / (std::string(shot) + ".png"))) {
-        shots_[shot] = engine::Screenshot::readPng(out_ / (std::string(shot) + ".png"));
-      }
-    }
-    trace_ = readTrace(out_ / "trace.jsonl");
-  }
-  static void TearDownTestSuite() {
-    if (!out_.empty() && !keep_) fs::remove_all(out_);
-  }
-  void TearDown() override {
-    if (HasFailure()) keep_ = true;
-  }
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(run_.exitCode, 0) << run_.output << "\n(left in " << out_ << ")";
-    ASSERT_EQ(shots_.size(), 3u) << "left in " << out_;
-  }
-
-  static std::string skip_;
-  // A failed check leaves the pictures and the trace behind to look at.
-  static bool keep_;
-  static fs::path out_;
-  static ProcessResult run_;
-  static std::map<std::string, long> frames_;
-  static std::map<std::string, engine::Screenshot> shots_;
-  static std::vector<TraceLine> trace_;
+// What one session in the window left behind.
+struct Session {
+  fs::path out;
+  ProcessResult run;
+  std::map<std::string, long> frames;
+  std::map<std::string, engine::Screenshot> shots;
+  std::vector<TraceLine> trace;
 };
 
-std::string WindowSession::skip_;
-bool WindowSession::keep_ = false;
-fs::path WindowSession::out_;
-ProcessResult WindowSession::run_;
-std::map<std::string, long> WindowSession::frames_;
-std::map<std::string, engine::Screenshot> WindowSession::shots_;
-std::vector<TraceLine> WindowSession::trace_;
-
-TEST_F(WindowSession, TheKickOffShowsThePitchBothKitsTheBallAndTheMarker) {
-  const engine::Screenshot& s = shots_["kickoff"];
-  const int view =
-      int((kPitchView.x1 - kPitchView.x0) * s.width * (kPitchView.y1 - kPitchView.y0) * s.height);
-  EXPECT_GT(count(s, kPitchView, grass).pixels, view / 2) << "the pitch's green";
-  EXPECT_GT(count(s, kPitchView, chalk).pixels, 300) << "the lines";
-  EXPECT_GT(count(s, kPitchView, chileRed).pixels, 60) << "the local side's red kit";
-  EXPECT_GT(count(s, kPitchView, franceBlue).pixels, 60) << "the visiting side's blue kit";
-  // The camera looks at the ball on the centre spot: its black patches and its shadow.
-  const Area centre{0.47f, 0.44f, 0.53f, 0.56f};
-  EXPECT_GT(count(s, centre, dark).pixels, 5) << "the ball and its shadow";
-  EXPECT_GT(count(s, {0.4f, 0.35f, 0.6f, 0.65f}, markerYellow).pixels, 8)
-      << "the marker under the kicker";
-}
-
-TEST_F(WindowSession, TheOverlayShowsTheClockTheFlagsTheStickAndBothControls) {
-  const engine::Screenshot& s = shots_["kickoff"];
-  EXPECT_GT(count(s, {0.4f, 0.0f, 0.6f, 0.09f}, light).pixels, 40) << "the clock";
-  // Chile's flag on the left, France's on the right of the score line.
-  EXPECT_GT(count(s, {0.2f, 0.0f, 0.45f, 0.15f}, chileRed).pixels, 80) << "the local flag";
-  EXPECT_GT(count(s, {0.55f, 0.0f, 0.8f, 0.15f}, franceBlue).pixels, 80) << "the visiting flag";
-  EXPECT_GT(count(s, {0.0f, 0.62f, 0.25f, 1.0f}, light).pixels, 400) << "the stick";
-  EXPECT_GT(count(s, {0.7f, 0.7f, 0.85f, 1.0f}, franceBlue).pixels, 800) << "the pass control";
-  EXPECT_GT(count(s, {0.85f, 0.7f, 1.0f, 1.0f}, chileRed).pixels, 800) << "the shot control";
-}
-
-TEST_F(WindowSession, SpaceStartsTheKickOffAndTheRightArrowSteersToTheRight) {
-  long playing = -1;
-  for (const TraceLine& t : trace_) {
-    if (t.text.find("\"to\":\"PLAYING\"") != std::string::npos) {
-      playing = t.frame;
-      break;
-    }
+// Plays the game in a window on a virtual X display, driven by key presses as a person plays
+// it (tests/e2e/drive_window.sh).
+Session playInWindow() {
+  Session s;
+  s.out = fs::temp_directory_path() / ("nutmeg_window_" + std::to_string(::getpid()));
+  const fs::path script =
+      fs::path(NUTMEG_ASSET_DIR).parent_path() / "tests" / "e2e" / "drive_window.sh";
+  s.run = runCommand("xvfb-run -a -s '-screen 0 1280x800x24' bash '" + script.string() + "' '" +
+                     std::string(NUTMEG_BINARY) + "' '" + s.out.string() + "'");
+  std::ifstream in(s.out / "frames.txt");
+  std::string name;
+  long frame = 0;
+  while (in >> name >> frame) s.frames[name] = frame;
+  for (const char* shot : {"kickoff", "playing", "steered"}) {
+    const fs::path file = s.out / (std::string(shot) + ".png");
+    if (fs::exists(file)) s.shots[shot] = engine::Screenshot::readPng(file);
   }
-  ASSERT_GE(playing, 0) << "the trace never shows PLAYING";
-  EXPECT_GT(playing, frames_["kickoff"]) << "play started before Space was pressed";
-  EXPECT_LE(playing, frames_["playing"]);
+  s.trace = readTrace(s.out / "trace.jsonl");
+  return s;
+}
 
-  const std::string before = steeredAt(trace_, frames_["playing"]);
-  const std::string after = steeredAt(trace_, frames_["steered"]);
-  ASSERT_FALSE(before.empty()) << "nobody was steered";
-  ASSERT_EQ(before, after) << "the steered player changed while the arrow was held";
-  const Count was = count(shots_["playing"], kPitchView, markerYellow);
-  const Count is = count(shots_["steered"], kPitchView, markerYellow);
-  ASSERT_GT(was.pixels, 8) << "no marker when play started";
-  ASSERT_GT(is.pixels, 8) << "no marker after steering";
-  EXPECT_GT(is.meanX - was.meanX, 0.04f)
-      << "the marker went from " << was.meanX << " to " << is.meanX << " of the width";
+// One session, judged on the pictures it showed and on its trace. (One test, so that one
+// virtual display and one game serve every check.)
+TEST(WindowSession, KickOffAndSteeringAsAPersonPlaysThem) {
+  if (!onPath("xvfb-run") || !onPath("xdotool")) {
+    GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps installs them)";
+  }
+  if (!fs::exists(fs::path(NUTMEG_ASSET_DIR) / "scenes" / "SCENE4_Football_Match.json")) {
+    GTEST_SKIP() << "the match scene is not among the assets yet";
+  }
+  Session session = playInWindow();
+  ASSERT_EQ(session.run.exitCode, 0) << session.run.output << "\n(left in " << session.out << ")";
+  ASSERT_EQ(session.shots.size(), 3u) << "left in " << session.out;
+
+  {
+    SCOPED_TRACE("the kick-off picture: pitch, kits, ball, marker");
+    const engine::Screenshot& s = session.shots["kickoff"];
+    const int view =
+        int((kPitchView.x1 - kPitchView.x0) * s.width * (kPitchView.y1 - kPitchView.y0) * s.height);
+    EXPECT_GT(count(s, kPitchView, grass).pixels, view / 2) << "the pitch's green";
+    EXPECT_GT(count(s, kPitchView, chalk).pixels, 300) << "the lines";
+    EXPECT_GT(count(s, kPitchView, chileRed).pixels, 60) << "the local side's red kit";
+    EXPECT_GT(count(s, kPitchView, franceBlue).pixels, 60) << "the visiting side's blue kit";
+    // The camera looks at the ball on the centre spot: its black patches and its shadow.
+    EXPECT_GT(count(s, {0.47f, 0.44f, 0.53f, 0.56f}, dark).pixels, 5) << "the ball and its shadow";
+    EXPECT_GT(count(s, {0.4f, 0.35f, 0.6f, 0.65f}, markerYellow).pixels, 8)
+        << "the marker under the kicker";
+  }
+  {
+    SCOPED_TRACE("the overlay over it: clock, flags, stick, controls");
+    const engine::Screenshot& s = session.shots["kickoff"];
+    EXPECT_GT(count(s, {0.4f, 0.0f, 0.6f, 0.09f}, light).pixels, 40) << "the clock";
+    // Chile's flag on the left, France's on the right of the score line.
+    EXPECT_GT(count(s, {0.2f, 0.0f, 0.45f, 0.15f}, chileRed).pixels, 80) << "the local flag";
+    EXPECT_GT(count(s, {0.55f, 0.0f, 0.8f, 0.15f}, franceBlue).pixels, 80) << "the visiting flag";
+    EXPECT_GT(count(s, {0.0f, 0.62f, 0.25f, 1.0f}, light).pixels, 400) << "the stick";
+    EXPECT_GT(count(s, {0.7f, 0.7f, 0.85f, 1.0f}, franceBlue).pixels, 800) << "the pass control";
+    EXPECT_GT(count(s, {0.85f, 0.7f, 1.0f, 1.0f}, chileRed).pixels, 800) << "the shot control";
+  }
+  {
+    SCOPED_TRACE("Space kicks off, the right arrow steers to the right");
+    long playing = -1;
+    for (const TraceLine& t : session.trace) {
+      if (t.text.find("\"to\":\"PLAYING\"") != std::string::npos) {
+        playing = t.frame;
+        break;
+      }
+    }
+    EXPECT_GE(playing, 0) << "the trace never shows PLAYING";
+    EXPECT_GT(playing, session.frames["kickoff"]) << "play started before Space was pressed";
+    EXPECT_LE(playing, session.frames["playing"]);
+
+    const std::string before = steeredAt(session.trace, session.frames["playing"]);
+    const std::string after = steeredAt(session.trace, session.frames["steered"]);
+    EXPECT_FALSE(before.empty()) << "nobody was steered";
+    EXPECT_EQ(before, after) << "the steered player changed while the arrow was held";
+    const Count was = count(session.shots["playing"], kPitchView, markerYellow);
+    const Count is = count(session.shots["steered"], kPitchView, markerYellow);
+    EXPECT_GT(was.pixels, 8) << "no marker when play started";
+    EXPECT_GT(is.pixels, 8) << "no marker after steering";
+    EXPECT_GT(is.meanX - was.meanX, 0.04f)
+        << "the marker went from " << was.meanX << " to " << is.meanX << " of the width";
+  }
+  // A failed check leaves the pictures and the trace behind to look at.
+  if (!HasFailure()) fs::remove_all(session.out);
 }
 
 }  // namespace
