@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/font.hpp"
 #include "engine/render/frame_time_summary.hpp"
+#include "engine/render/overlay_layer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/render/window.hpp"
+#include "engine/resources/resource_error.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace {
 
@@ -23,6 +29,15 @@ constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
   return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0;
+}
+
+std::unique_ptr<engine::Font> loadFont() {
+  try {
+    return engine::Font::fromFile(engine::Font::kDefaultFile);
+  } catch (const engine::ResourceError& e) {
+    spdlog::warn("Overlay: {}; labels are not drawn (install fonts-dejavu-core)", e.what());
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -92,6 +107,13 @@ bool WindowedRunner::attach(engine::World& world) {
   engine::Input* input = world.system<engine::Input>();
   if (input == nullptr) input = &engine::Input::install(world);
   input->setDevice(window_.get());
+  engine::UiSystem::install(world);
+  // Widgets and the players' bars go over the picture, placed with the camera it was drawn with.
+  overlay_ = &engine::OverlayLayer::install(world, loadFont());
+  engine::Renderer* renderer = renderer_;
+  overlay_->canvas().setViewSource([renderer] { return renderer->cameraView().viewProjection; });
+  // Without a sound device this plays silently after one warning.
+  engine::AudioSystem::install(world, engine::SdlMixerAudioBackend::open());
   if (options_.benchRender > 0) frameMs_.reserve(static_cast<size_t>(options_.benchRender));
   return true;
 }
@@ -108,7 +130,9 @@ bool WindowedRunner::frame(engine::World& world) {
              : std::chrono::duration<float>(start - lastFrame_).count();
   }
   lastFrame_ = start;
+  overlay_->setScreenSize(window_->drawableSize());
   world.frame(dt);
+  overlay_->render();
   ++framesDone_;
 
   const bool last = frameLimit_ > 0 && framesDone_ >= frameLimit_;

@@ -9,14 +9,15 @@
 #include "app/options.hpp"
 
 namespace engine {
+class OverlayLayer;
 class Renderer;
 class Window;
 class World;
 }  // namespace engine
 
-/// The desktop session: the game's window, the 3D renderer drawing into it, the window's
-/// keyboard, mouse, touch and gamepad events feeding the input system, and the frame loop's
-/// pacing.
+/// The desktop session: the game's window, the 3D renderer drawing into it, the overlay (widgets
+/// and the players' bars) drawn over it, sound, the window's keyboard, mouse, touch and gamepad
+/// events feeding the input system and the widgets, and the frame loop's pacing.
 ///
 /// Interactive runs use the real frame time and show a frame per display refresh (vsync, or a
 /// 60 Hz wait where the display does not pace swaps). Runs that draw a set number of frames for
@@ -33,8 +34,8 @@ class WindowedRunner {
   static std::unique_ptr<WindowedRunner> open(const Options& options);
   ~WindowedRunner();
 
-  /// Installs the renderer and makes the window the input system's device (installing input if
-  /// the world has none yet). Call once, before the first scene loads. False, after printing
+  /// Installs the renderer, the overlay, the widgets' pointer routing and the sound, and makes
+  /// the window the input system's device (installing input if the world has none yet). Call once, before the first scene loads. False, after printing
   /// why, when the renderer cannot start on this GL.
   bool attach(engine::World& world);
   /// One frame: the world's frame, the picture shown, a screenshot when one is due. False once
@@ -56,6 +57,7 @@ class WindowedRunner {
   std::unique_ptr<engine::Window> window_;
   engine::World* world_ = nullptr;
   engine::Renderer* renderer_ = nullptr;
+  engine::OverlayLayer* overlay_ = nullptr;
   /// frames to draw before the session ends; 0 = until the window closes
   long frameLimit_ = 0;
   long framesDone_ = 0;

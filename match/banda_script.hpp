@@ -3,6 +3,7 @@
 #include "engine/core/component.hpp"
 
 class Sphere;
+class InGameState_Script;
 
 /// The volume along one touch line. A ball crossing it in open play gives a throw-in at the
 /// crossing point; a player without the ball crossing it is sent home.
@@ -13,4 +14,7 @@ class Banda_Script : public engine::Component {
  protected:
   void onStart() override;
   void onTriggerEnter(engine::Collider& other) override;
+
+ private:
+  InGameState_Script* inGame_ = nullptr;
 };

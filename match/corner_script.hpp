@@ -8,6 +8,7 @@ class Transform;
 }  // namespace engine
 
 class Sphere;
+class InGameState_Script;
 
 /// The volume along one goal line ("Corner_Oponent" at the visitors' end). A ball crossing it in
 /// open play hands the referee a corner or goal kick; a player without the ball crossing it is
@@ -26,4 +27,7 @@ class Corner_Script : public engine::Component {
  protected:
   void onStart() override;
   void onTriggerEnter(engine::Collider& other) override;
+
+ private:
+  InGameState_Script* inGame_ = nullptr;
 };

@@ -9,6 +9,7 @@ namespace engine {
 class Transform;
 class Animation;
 class CapsuleCollider;
+class Rigidbody;
 }  // namespace engine
 
 class Sphere;
@@ -37,12 +38,25 @@ class GoalKeeper_Script : public engine::Component {
   void onContactStay(const engine::Contact& contact) override;
 
  private:
+  void handleResting();
+  void handleGoOrigin();
+  void handleStoleBall();
+  void handleGetBallDown();
+  void handleUpWithBall();
+  void handlePassHand();
   void holdBall();
   void setUpright(bool upright);
   void handleDive(const char* clip, float sideways);
+  /// Turns toward `point` by up to 10 degrees and runs forward at 6 units per second; returns
+  /// the distance to `point` before the step.
+  float runToward(glm::vec3 point);
+  void play(const char* clip);
+  bool isPlaying(const char* clip) const;
+  float normalizedTime(const char* clip) const;
 
   /// seconds the ball is held before the throw-out
   float timeToSacar = 1.0f;
   engine::Animation* animation_ = nullptr;
   InGameState_Script* inGame_ = nullptr;
+  engine::Rigidbody* ballBody_ = nullptr;
 };

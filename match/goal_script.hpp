@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.hpp"
 
@@ -15,9 +14,13 @@ class Sphere;
 class InGameState_Script;
 
 /// The goal-mouth volume of one goal: counts the goal (once per goal, in any match state) and
-/// dents the net around the ball on every physics step while the ball is inside.
+/// dents the net around the ball on every physics step while the ball is inside. Scene
+/// references: `goalKeeper`, `ingame`, `red`; `sphere` and the rest vertices are taken at start.
 class Goal_Script : public engine::Component {
  public:
+  /// scene units; net vertices farther than this from the ball keep their rest position
+  static constexpr float kDentReach = 3.0f;
+
   Sphere* sphere = nullptr;
   /// the goalkeeper who defends this goal
   engine::GameObject* goalKeeper = nullptr;
@@ -30,4 +33,7 @@ class Goal_Script : public engine::Component {
   void onStart() override;
   void onTriggerEnter(engine::Collider& other) override;
   void onTriggerStay(engine::Collider& other) override;
+
+ private:
+  void dentNet(glm::vec3 ball);
 };

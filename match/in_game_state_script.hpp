@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "match/in_game_state.hpp"
@@ -15,9 +14,12 @@ class Transform;
 class Material;
 class Image;
 class AudioSource;
+class Animation;
+class Rigidbody;
 }  // namespace engine
 
 class Player_Script;
+class GoalKeeper_Script;
 class Sphere;
 class ScorerTimeHUD;
 
@@ -73,13 +75,21 @@ class InGameState_Script : public engine::Component {
   engine::GameObject* winMenu = nullptr;
   engine::AudioSource* audio = nullptr;
 
+  /// seconds of failed taker searches after which a restart gives up: the ball is dropped just
+  /// inside the pitch at the restart spot and open play resumes
+  static constexpr float TAKER_SEARCH_LIMIT = 5.0f;
+  /// scene units from the restart spot toward the centre spot where a dropped ball is put, so
+  /// that it does not lie on the line it crossed
+  static constexpr float DROP_INSET = 2.0f;
+
   /// Reads the stored team choices, hides the win and lose menus, starts or stops the own sound
   /// source, resets the time scale, applies kits and flags.
   void initialize();
   /// The selectable player of `arrayPlayers` nearest to the ball (in the ball's frame), or null.
   engine::GameObject* SearchPlayerNearBall(const std::vector<engine::GameObject*>& arrayPlayers);
   /// Scatters the players of `arrayPlayers` whose role is `type` over the box of `areaCorner`.
-  void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers, TypePlayer type);
+  void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers,
+                              TypePlayer type);
 
  protected:
   void onStart() override;
@@ -100,5 +110,32 @@ class InGameState_Script : public engine::Component {
   void handleGoalKick();
   void handleGoalKickRunning();
   void handleGoalKickKicking();
-  void showResultMenu(engine::GameObject* menu);
+  void showResultMenu(engine::GameObject* menu, const char* kind);
+  /// The match music; the sound manager is asked for "GameMusic" here once it exists.
+  void playGameMusic();
+
+  bool visitorsThrowIn() const;
+  bool localSideTouchedLast() const;
+  void setAllPlayers(Player_State s);
+  Player_Script* taker() const;
+  engine::Animation* animationOf(engine::GameObject* object) const;
+  engine::Rigidbody* ballBody();
+  void holdBallAt(glm::vec3 position);
+  /// Makes the ball dynamic and still, then adds `force` for one physics step; does nothing if
+  /// the ball is already free, so a restart's kick happens once.
+  void releaseBall(glm::vec3 force);
+  glm::vec3 handPosition(const Player_Script& player) const;
+  /// Counts a frame in which a restart could not be staged; after TAKER_SEARCH_LIMIT seconds
+  /// the ball is dropped at `spot` and play goes on.
+  void restartNotStaged(glm::vec3 spot);
+  void dropBall(glm::vec3 spot);
+  float frameTime() const;
+
+  engine::Rigidbody* ballBody_ = nullptr;
+  float notStagedFor_ = 0.0f;
+  InGameState lastHandled_ = InGameState::PREPARE_TO_KICK_OFF;
+  bool fullTimeReported_ = false;
+  bool scoreStored_ = false;
+  std::int32_t storedLocal_ = 0;
+  std::int32_t storedVisiting_ = 0;
 };

@@ -14,4 +14,7 @@ class Pass_Script : public engine::Component {
 
   void PassButton(bool boo);
   void passButtonPress();
+
+ protected:
+  void onCreate() override;
 };

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "match/player_state.hpp"
@@ -14,6 +13,7 @@ class Transform;
 class Texture;
 class Animation;
 class Collider;
+class Rigidbody;
 }  // namespace engine
 
 class Sphere;
@@ -90,6 +90,12 @@ class Player_Script : public engine::Component {
   void moveAtPace(float pace);
   float staminaFactor() const;
   bool carriesBall() const;
+  /// Turns about the vertical axis; positive turns right.
+  void turn(float degrees);
+  engine::Rigidbody* ballBody() const;
+  void play(const char* clip);
+  bool isPlaying(const char* clip) const;
+  float normalizedTime(const char* clip) const;
 
   glm::vec3 oldVelocityPlayer{0.0f};
   std::vector<engine::GameObject*> players;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -23,6 +24,23 @@ constexpr int kMostMixChannels = 256;
 
 bool mixerOpen = false;
 
+void ignoreAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a device, the ALSA library prints its own lines on stderr for every sound
+// card it does not find; on a machine without sound the one warning of open() says it all. SDL
+// loads the same library later and shares its handler; the handle is kept so that it stays.
+void quietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&ignoreAlsaLine);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driver) {
@@ -30,6 +48,7 @@ std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driv
     spdlog::warn("Audio: the sound device is already in use; this world plays no sound");
     return std::make_unique<SilentAudioBackend>();
   }
+  quietAlsa();
   if (!driver.empty())
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   const int initResult = SDL_InitSubSystem(SDL_INIT_AUDIO);

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 
 class Texture;
+
+/// The kinds of overlay pass in a frame (see OverlayPass).
+enum class OverlayPassKind { Layout, Paint, Input };
 
 /// Where immediate-mode overlay drawing goes. The drawing back-end implements it; headless runs
 /// use a canvas that only answers geometry questions and draws nothing.
@@ -22,6 +24,9 @@ class OverlayCanvas {
   virtual void drawTexture(glm::vec4 rect, const Texture* texture, glm::vec4 tint) = 0;
   virtual void drawText(glm::vec2 topLeft, const std::string& text, float sizePx,
                         glm::vec4 colour) = 0;
+  /// A pass of the given kind starts. Components draw in every pass; a canvas that shows
+  /// pictures keeps only what the paint pass draws, so nothing is drawn twice.
+  virtual void beginPass(OverlayPassKind /*kind*/) {}
 };
 
 /// A canvas that draws nothing; projection uses an assumed screen and camera-free mapping.
@@ -37,8 +42,10 @@ class NullOverlayCanvas final : public OverlayCanvas {
 /// pass per input event that reached the overlay in that frame.
 class OverlayPass {
  public:
-  enum class Kind { Layout, Paint, Input };
-  OverlayPass(Kind kind, OverlayCanvas& canvas) : kind_(kind), canvas_(&canvas) {}
+  using Kind = OverlayPassKind;
+  OverlayPass(Kind kind, OverlayCanvas& canvas) : kind_(kind), canvas_(&canvas) {
+    canvas.beginPass(kind);
+  }
   Kind kind() const { return kind_; }
   bool painting() const { return kind_ == Kind::Paint; }
   OverlayCanvas& canvas() const { return *canvas_; }

@@ -17,87 +17,6 @@ bool envSet(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-bool keyOf(SDL_Scancode code, Key& out) {
-  switch (code) {
-    case SDL_SCANCODE_SPACE:
-      out = Key::Space;
-      return true;
-    case SDL_SCANCODE_LCTRL:
-      out = Key::LeftControl;
-      return true;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-      out = Key::Escape;
-      return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      out = Key::Return;
-      return true;
-    case SDL_SCANCODE_UP:
-      out = Key::Up;
-      return true;
-    case SDL_SCANCODE_DOWN:
-      out = Key::Down;
-      return true;
-    case SDL_SCANCODE_LEFT:
-      out = Key::Left;
-      return true;
-    case SDL_SCANCODE_RIGHT:
-      out = Key::Right;
-      return true;
-    case SDL_SCANCODE_W:
-      out = Key::W;
-      return true;
-    case SDL_SCANCODE_A:
-      out = Key::A;
-      return true;
-    case SDL_SCANCODE_S:
-      out = Key::S;
-      return true;
-    case SDL_SCANCODE_D:
-      out = Key::D;
-      return true;
-    case SDL_SCANCODE_P:
-      out = Key::P;
-      return true;
-    case SDL_SCANCODE_F11:
-      out = Key::F11;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool padKeyOf(Uint8 button, Key& out) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-      out = Key::Space;
-      return true;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_X:
-      out = Key::LeftControl;
-      return true;
-    case SDL_CONTROLLER_BUTTON_START:
-    case SDL_CONTROLLER_BUTTON_BACK:
-      out = Key::Escape;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      out = Key::Up;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      out = Key::Down;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      out = Key::Left;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      out = Key::Right;
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool softwareRenderer() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (name == nullptr) return false;
@@ -130,9 +49,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
   }
   std::unique_ptr<Window> w(new Window());
   w->driver_ = driver;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    spdlog::warn("window: gamepads are not available: {}", SDL_GetError());
-  }
+  w->devices_ = std::make_unique<SdlInputDevice>();
 
   const bool es = settings.profile == GlProfile::Es30;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -185,10 +102,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
 }
 
 Window::~Window() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+  devices_.reset();
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -245,24 +161,6 @@ std::string Window::glDescription() const {
          (version != nullptr ? version : "?");
 }
 
-glm::vec2 Window::toPixels(float x, float y) const {
-  const glm::ivec2 points = size();
-  const glm::ivec2 pixels = drawableSize();
-  if (points.x <= 0 || points.y <= 0) return {x, y};
-  return {x * static_cast<float>(pixels.x) / static_cast<float>(points.x),
-          y * static_cast<float>(pixels.y) / static_cast<float>(points.y)};
-}
-
-int Window::touchId(std::int64_t finger, bool create) {
-  auto it = fingers_.find(finger);
-  if (it != fingers_.end()) return it->second;
-  if (!create) return -1;
-  // Touch 0 is the mouse; fingers count from 1 and keep their number until lifted.
-  const int id = nextFinger_++;
-  fingers_.emplace(finger, id);
-  return id;
-}
-
 void Window::poll(Input& input) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, &input);
@@ -277,103 +175,21 @@ void Window::handle(const SDL_Event& event, Input* input) {
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
-      return;
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input != nullptr) {
-        input->releaseAll();
-        mouseDown_ = false;
-        fingers_.clear();
-      }
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-      return;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const bool down = event.type == SDL_KEYDOWN;
-      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
+      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F11)
         setFullscreen(!fullscreen());
-      if (down && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12)
+      if (event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_F12)
         screenshotRequested_ = true;
-      Key key{};
-      if (input != nullptr && event.key.repeat == 0 && keyOf(event.key.keysym.scancode, key))
-        input->setKey(key, down);
-      return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (input == nullptr || event.button.which == SDL_TOUCH_MOUSEID ||
-          event.button.button != SDL_BUTTON_LEFT)
-        return;
-      const glm::vec2 at =
-          toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        input->beginTouch(Input::kMouseTouchId, at);
-        mouseDown_ = true;
-      } else if (mouseDown_) {
-        input->endTouch(Input::kMouseTouchId, at);
-        mouseDown_ = false;
-      }
-      return;
-    }
-    case SDL_MOUSEMOTION:
-      if (input != nullptr && mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-        input->moveTouch(Input::kMouseTouchId, toPixels(static_cast<float>(event.motion.x),
-                                                        static_cast<float>(event.motion.y)));
-      }
-      return;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      if (input == nullptr) return;
-      const glm::vec2 pixels = glm::vec2(drawableSize());
-      const glm::vec2 at(event.tfinger.x * pixels.x, event.tfinger.y * pixels.y);
-      const int id = touchId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-      if (id < 0) return;
-      if (event.type == SDL_FINGERDOWN) {
-        input->beginTouch(id, at);
-      } else if (event.type == SDL_FINGERMOTION) {
-        input->moveTouch(id, at);
-      } else {
-        input->endTouch(id, at);
-        fingers_.erase(event.tfinger.fingerId);
-        if (fingers_.empty()) nextFinger_ = 1;
-      }
-      return;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
-        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      }
-      return;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = pads_.find(event.cdevice.which);
-      if (it == pads_.end()) return;
-      SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
-      pads_.erase(it);
-      if (input != nullptr && pads_.empty()) {
-        input->setGamepadAxis("Horizontal", 0.0f);
-        input->setGamepadAxis("Vertical", 0.0f);
-      }
-      return;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-      if (input == nullptr) return;
-      const float v = static_cast<float>(event.caxis.value) / 32767.0f;
-      // The stick reports down as positive; the game's Vertical is up the screen.
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) input->setGamepadAxis("Horizontal", v);
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) input->setGamepadAxis("Vertical", -v);
-      return;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      Key key{};
-      if (input != nullptr && padKeyOf(event.cbutton.button, key)) {
-        input->setKey(key, event.type == SDL_CONTROLLERBUTTONDOWN);
-      }
-      return;
-    }
+      break;
     default:
-      return;
+      break;
   }
+  // Keys, pointers, fingers, controllers and focus loss are the input device's.
+  if (input != nullptr) devices_->handle(event, *input);
 }
 
 }  // namespace engine

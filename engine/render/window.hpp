@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/input/input_device.hpp"
+#include "engine/input/sdl_input_device.hpp"
 #include "engine/render/render_surface.hpp"
 
 struct SDL_Window;
@@ -50,13 +51,14 @@ struct WindowSettings {
 };
 
 /// The desktop window with its GL context, and the device that feeds the input system from the
-/// window's events (keyboard, mouse as touch 0, touch screens, gamepads).
+/// window's events (keyboard, mouse as touch 0, touch screens, gamepads, through an
+/// SdlInputDevice).
 ///
 /// Only one window exists at a time. The window keeps the context current on the thread that
-/// opened it. It handles F11 (fullscreen on and off), losing focus (every key let go) and the
-/// close button itself; F12 asks for a screenshot, which the owner collects with
-/// takeScreenshotRequest. Touch and mouse positions are given in drawable pixels, the space the
-/// renderer and the overlay draw in.
+/// opened it. It handles F11 (fullscreen on and off) and the close button itself; F12 asks for a
+/// screenshot, which the owner collects with takeScreenshotRequest. Everything else, losing focus
+/// included, goes to the input device. Touch and mouse positions are given in drawable pixels,
+/// the space the renderer and the overlay draw in.
 class Window final : public RenderSurface, public InputDevice {
  public:
   /// Throws NoDisplayError when there is no display, std::runtime_error when the window or a GL
@@ -99,8 +101,6 @@ class Window final : public RenderSurface, public InputDevice {
  private:
   Window() = default;
   void handle(const SDL_Event& event, Input* input);
-  glm::vec2 toPixels(float x, float y) const;
-  int touchId(std::int64_t finger, bool create);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -108,10 +108,7 @@ class Window final : public RenderSurface, public InputDevice {
   bool vsync_ = false;
   bool closeRequested_ = false;
   bool screenshotRequested_ = false;
-  bool mouseDown_ = false;
-  std::map<std::int64_t, int> fingers_;
-  int nextFinger_ = 1;
-  std::map<std::int32_t, void*> pads_;
+  std::unique_ptr<SdlInputDevice> devices_;
 };
 
 }  // namespace engine

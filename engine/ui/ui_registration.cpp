@@ -1,15 +1,16 @@
 #include "engine/ui/ui_registration.hpp"
 
+#include "engine/resources/resource_field.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/on_screen_stick.hpp"
+#include "engine/ui/pause_control.hpp"
 #include "engine/ui/pointer_events.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
-
-#include "engine/resources/resource_field.hpp"
 
 namespace engine {
 
@@ -63,6 +64,18 @@ void registerUiComponents(ComponentRegistry& registry) {
       .field("onPointerDown", &PointerEvents::onPointerDown)
       .field("onPointerUp", &PointerEvents::onPointerUp)
       .field("onPointerClick", &PointerEvents::onPointerClick);
+
+  registry.add<OnScreenStick>("OnScreenStick")
+      .field("movementRange", &OnScreenStick::movementRange)
+      .field("deadZone", &OnScreenStick::deadZone)
+      .field("knob", &OnScreenStick::knob);
+
+  registry.add<PauseControl>("PauseControl")
+      .field("backKeyToggles", &PauseControl::backKeyToggles)
+      .field("pausedPanel", &PauseControl::pausedPanel)
+      .method("togglePause", &PauseControl::togglePause)
+      .method("pause", &PauseControl::pause)
+      .method("resume", &PauseControl::resume);
 }
 
 }  // namespace engine

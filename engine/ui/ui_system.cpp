@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -71,7 +72,21 @@ class UiSystem::Dispatch {
 
 UiSystem& UiSystem::install(World& world) {
   if (UiSystem* existing = world.system<UiSystem>()) return *existing;
+  Input::install(world);
   return world.addSystem<UiSystem>(world);
+}
+
+void UiSystem::beginFrame() {
+  const Input* input = world_->system<Input>();
+  if (input == nullptr || input->touches().empty()) return;
+  std::vector<PointerSample> samples;
+  samples.reserve(input->touches().size());
+  for (const Touch& t : input->touches()) {
+    // Both enums number the phases as touch screens report them.
+    samples.push_back(
+        PointerSample{t.id, t.position, static_cast<PointerPhase>(static_cast<int>(t.phase))});
+  }
+  processPointers(samples);
 }
 
 UiSystem* UiSystem::of(const World& world) { return world.system<UiSystem>(); }
@@ -157,6 +172,9 @@ void UiSystem::release(Pointer& p, bool allowClick) {
   p.down = false;
   p.pressed = nullptr;
   if (pressed == nullptr || gone(pressed)) return;
+  // A press that slid off its widget ended with the exit: releasing it elsewhere is a cancel,
+  // so the shoot control requests no shot.
+  if (!contains(p.hovered, pressed)) return;
   sendUp(*pressed);
   if (!allowClick || gone(pressed)) return;
   if (!p.hovered.empty() && p.hovered.front() == pressed) sendClick(*pressed);

@@ -24,13 +24,16 @@ namespace engine {
 /// release is over the same handler. A pointer that goes away (a lifted finger) leaves what it
 /// was over. Events reach only components that are active and enabled at that moment.
 ///
-/// The input module feeds it (processPointers once per frame with its touches, or the pointer
-/// calls directly for a mouse); tests call the same functions.
+/// At the start of every frame it takes the input system's touches (the mouse is touch 0), so
+/// pointer events are sent in frame step 1, after the input system has read the devices;
+/// install() puts the input system in first for that reason. Tests may also call the pointer
+/// functions directly.
 class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(World& world) : world_(&world) {}
 
-  /// Adds the system to the world, or returns the one already there.
+  /// Adds the system to the world (after the input system, which it adds when missing), or
+  /// returns the one already there.
   static UiSystem& install(World& world);
   static UiSystem* of(const World& world);
 
@@ -57,6 +60,8 @@ class UiSystem : public EngineSystem {
   bool pointerPressed(int pointerId) const;
   std::vector<GameObject*> hoveredBy(int pointerId) const;
 
+  /// Sends this frame's touches of the input system through processPointers.
+  void beginFrame() override;
   void componentDestroyed(Component& c) override;
   void sceneUnloaded() override;
 

@@ -1,0 +1,30 @@
+#include "match/banda_script.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
+#include "match/in_game_state_script.hpp"
+#include "match/line_crossing.hpp"
+#include "match/match_events.hpp"
+#include "match/match_referee.hpp"
+#include "match/sphere.hpp"
+
+void Banda_Script::onStart() {
+  if (auto* found = world().findObjectOfType<Sphere>()) sphere = found;
+  inGame_ = matchReferee(world());
+}
+
+void Banda_Script::onTriggerEnter(engine::Collider& other) {
+  if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
+  engine::GameObject& body = other.gameObject();
+  if (sendBackOverLine(body, sphere)) return;
+  if (!body.compareTag("Ball")) return;
+  const glm::vec3 ball = body.transform().position();
+  if (sphere != nullptr) sphere->owner = nullptr;
+  inGame_->timeToChangeState = 2.0f;
+  inGame_->state = InGameState::THROW_IN;
+  // Where the ball crossed is where the throw is taken from.
+  inGame_->positionSide = ball;
+  if (MatchEventLog* log = MatchEvents::of(world())) log->trigger("touch_line", gameObject(), ball);
+}

@@ -1,0 +1,76 @@
+#include "match/goal_script.hpp"
+
+#include "engine/animation/animation.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/resources/mesh.hpp"
+#include "match/goal_keeper_script.hpp"
+#include "match/in_game_state_script.hpp"
+#include "match/match_events.hpp"
+#include "match/match_referee.hpp"
+#include "match/sphere.hpp"
+
+void Goal_Script::onStart() {
+  if (auto* found = world().findObjectOfType<Sphere>()) sphere = found;
+  if (ingame == nullptr) ingame = matchReferee(world());
+  // Both nets come from the same model; each goal deforms a copy of its own.
+  if (red != nullptr && red->ownMesh() != nullptr) arrayOriginalVertices = red->mesh->vertices();
+}
+
+void Goal_Script::onTriggerEnter(engine::Collider& other) {
+  engine::GameObject& ball = other.gameObject();
+  if (!ball.compareTag("Ball")) return;
+  if (sphere != nullptr) sphere->owner = nullptr;
+  if (goalKeeper != nullptr) {
+    if (auto* keeper = goalKeeper->getComponent<GoalKeeper_Script>())
+      keeper->state = GoalKeeper_State::GOAL_KICK;
+    if (auto* animation = goalKeeper->getComponent<engine::Animation>())
+      animation->playQueued("rest");
+  }
+  if (ingame == nullptr) return;
+  // The ball may bounce out of the net and back in before the referee handles the goal: that is
+  // still the same goal.
+  if (goalKeeper != nullptr && ingame->state != InGameState::GOAL) {
+    if (goalKeeper->compareTag("GoalKeeper_Oponent")) {
+      ingame->scoredbylocal = true;
+      ingame->scoredbyvisiting = false;
+      ingame->score_local += 1;
+    } else if (goalKeeper->compareTag("GoalKeeper")) {
+      ingame->scoredbylocal = false;
+      ingame->scoredbyvisiting = true;
+      ingame->score_visiting += 1;
+    }
+  }
+  ingame->timeToChangeState = 2.0f;
+  ingame->state = InGameState::GOAL;
+  if (MatchEventLog* log = MatchEvents::of(world()))
+    log->trigger("goal", gameObject(), ball.transform().position());
+}
+
+void Goal_Script::onTriggerStay(engine::Collider& other) {
+  if (!other.gameObject().compareTag("Ball")) return;
+  dentNet(other.gameObject().transform().position());
+}
+
+void Goal_Script::dentNet(glm::vec3 ball) {
+  if (red == nullptr || red->mesh == nullptr) return;
+  engine::Mesh& net = *red->mesh;
+  const std::vector<glm::vec3>& normals = net.normals();
+  if (arrayOriginalVertices.size() != net.vertexCount()) return;
+  const engine::Transform& frame = red->transform();
+  const glm::vec3 b = frame.inverseTransformPoint(ball);
+  std::vector<glm::vec3> shaped(arrayOriginalVertices.size());
+  for (size_t i = 0; i < arrayOriginalVertices.size(); ++i) {
+    const glm::vec3 rest = arrayOriginalVertices[i];
+    const float d = glm::distance(frame.transformPoint(rest), ball);
+    shaped[i] = rest;
+    if (d >= kDentReach || i >= normals.size()) continue;
+    // Only the side the net's normal faces gives way; the dent deepens as the ball comes nearer.
+    const glm::vec3 v = b - rest;
+    if (glm::dot(v, normals[i]) > 0.0f) shaped[i] = rest + v / (d + 0.1f);
+  }
+  net.setVertices(std::move(shaped));
+}

@@ -1,0 +1,16 @@
+#include "match/line_crossing.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "match/player_script.hpp"
+#include "match/sphere.hpp"
+
+bool sendBackOverLine(engine::GameObject& body, const Sphere* sphere) {
+  if (!body.compareTag("PlayerTeam1") && !body.compareTag("OponentTeam")) return false;
+  if (sphere != nullptr && sphere->owner == &body) return false;
+  auto* player = body.getComponent<Player_Script>();
+  if (player == nullptr) return false;
+  player->temporallyUnselectable = true;
+  player->timeToBeSelectable = kLineCrossingPause;
+  player->state = Player_State::GO_ORIGIN;
+  return true;
+}

@@ -1,0 +1,9 @@
+#include "match/match_referee.hpp"
+
+#include "engine/core/world.hpp"
+#include "match/in_game_state_script.hpp"
+
+InGameState_Script* matchReferee(const engine::World& world) {
+  engine::GameObject* camera = world.findWithTag("MainCamera");
+  return camera != nullptr ? camera->getComponent<InGameState_Script>() : nullptr;
+}

@@ -1,1 +1,0 @@
-namespace nutmeg_platform_anchor {}
