@@ -1,27 +1,76 @@
 #include "app/game_app.hpp"
 
-#include <chrono>
-#include <cstdio>
-#include <memory>
-
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/clock_override.hpp"
 #include "app/windowed_runner.hpp"
+#include "engine/animation/animation_system.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
+#include "engine/engine_registration.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/resources/resources.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/store/preference_service.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/team_list.hpp"
+#include "match/autoplay.hpp"
+#include "match/match_registration.hpp"
+#include "match/match_trace.hpp"
+#include "monetisation/monetisation_registration.hpp"
+#include "platform/platform_log.hpp"
 
 namespace {
 
-void setUpLog() {
-  auto logger = spdlog::stderr_color_mt("nutmeg");
-  logger->set_pattern("[%l] %v");
-  spdlog::set_default_logger(logger);
+// Frames a headless match keeps running after full time has shown the result, so that the
+// menu's own first frames (and the store writes that repeat) happen before the run ends.
+constexpr long kFramesAfterResult = 5;
+
+// A headless run that a person watches: paced to the wall clock, with the clock and the score
+// rewritten in place on one terminal line.
+void showLive(const MatchTrace& trace, long frame, double frameTime,
+              std::chrono::steady_clock::time_point started) {
+  std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
+  if (frame % 15 != 0) return;
+  const MatchFigures& f = trace.figures();
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::fflush(stdout);
+}
+
+std::filesystem::path assetRoot(const Options& options) {
+  if (!options.assets.empty()) return options.assets;
+  if (const char* env = std::getenv("NUTMEG_ASSETS"); env != nullptr && *env != '\0') return env;
+  return NUTMEG_ASSET_DIR;
+}
+
+// The selection screens store both the kit name and the id of each side; the match reads both.
+void storeTeams(engine::PreferenceStore& store, const Options& options) {
+  if (options.home) {
+    const TeamEntry* team = findTeam(*options.home);
+    store.setInt("selected_team_player_id", team->id);
+    store.setString("selected_team_player", team->name);
+  }
+  if (options.away) {
+    const TeamEntry* team = findTeam(*options.away);
+    store.setInt("selected_team_opponent_id", team->id);
+    store.setString("selected_team_opponent", team->name);
+  }
 }
 
 }  // namespace
 
 int runGame(const Options& given) {
-  setUpLog();
+  platform::installPlatformLog();
   Options options = given;
   if (auto conflict = WindowedRunner::prepareOptions(options)) {
     std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
@@ -35,22 +84,78 @@ int runGame(const Options& given) {
   }
   engine::World world;
   const std::uint64_t seed =
-      options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(
-                         std::chrono::steady_clock::now().time_since_epoch().count());
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   world.random().reseed(seed);
   spdlog::info("seed {}", seed);
+
+  const std::filesystem::path assets = assetRoot(options);
+  engine::Input::install(world);
+  // The trace looks after each physics step, so it comes after the physics world.
+  engine::PhysicsWorld::install(world);
+  std::unique_ptr<std::ostream> traceFile;
+  if (!options.trace.empty()) {
+    auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
+      return 1;
+    }
+    traceFile = std::move(file);
+  }
+  MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
+  engine::AnimationSystem::install(world);
+  engine::Resources::install(world, assets);
+  // Silent until the window, if there is one, brings the sound device.
+  engine::AudioSystem::install(world).clips().setRoot(assets);
+  engine::UiSystem::install(world);
+  engine::PreferenceService& prefs = engine::PreferenceService::install(
+      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
+                                   : std::filesystem::path(options.prefs));
+  if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
+  if (options.autoplay) Autoplay::install(world);
+  if (window && !window->attach(world)) return 1;
+
+  engine::ComponentRegistry registry;
+  engine::registerEngineComponents(registry);
+  registerMatchComponents(registry);
+  registerMonetisationComponents(registry);
+  engine::SceneManager* scenes = nullptr;
+  std::string error;
+  try {
+    scenes = &engine::SceneManager::install(world, registry, assets / "scenes");
+  } catch (const engine::SceneError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  storeTeams(prefs.store(), options);
+  const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
+                                            : scenes->loadSceneNow(options.scene, &error);
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+
   if (window) {
-    if (!window->attach(world)) return 1;
     while (window->frame(world)) {
     }
+    trace.finish();
+    std::printf("%s\n", trace.closingLine().c_str());
     return window->finish();
   }
   const float dt = static_cast<float>(options.frameTime);
+  const auto started = std::chrono::steady_clock::now();
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
+    if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
-    if (options.frames == 0) break;
+    const long shown = trace.figures().resultFrame;
+    if (options.headless && shown >= 0 &&
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+      break;
   }
+  trace.finish();
+  if (options.live) std::printf("\n");
+  std::printf("%s\n", trace.closingLine().c_str());
   return 0;
 }

@@ -16,6 +16,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--frame-time", out.frameTime, "Seconds per headless frame")
       ->check(CLI::Range(0.001, 0.3333));
   app.add_flag("--autoplay", out.autoplay, "A built-in player steers the local side through input");
+  app.add_flag("--live", out.live,
+               "Headless: play at real time with a live clock and score line on the terminal");
   app.add_option("--trace", out.trace, "Write the match events as JSON lines to this file");
   app.add_option("--home", out.home, "Local team id (0-15), stored as the selection screens do")
       ->check(CLI::Range(0, static_cast<int>(kTeams.size()) - 1));

@@ -17,6 +17,8 @@ struct Options {
   /// unscaled seconds per headless frame
   double frameTime = 1.0 / 60.0;
   bool autoplay = false;
+  /// headless only: run at real time and keep a live clock and score line on the terminal
+  bool live = false;
   std::string trace;
   std::optional<int> home;
   std::optional<int> away;

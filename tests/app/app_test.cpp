@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/store/preference_store.hpp"
+#include "tests/match/match_run.hpp"
+
+namespace {
+
+using match_test::BinaryRun;
+
+std::vector<std::string> match(std::vector<std::string> more) {
+  std::vector<std::string> args{"--headless", "--scene", "SCENE4_Football_Match", "--seed", "3"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
+  match_test::ScratchDir dir("app_broken_scene");
+  std::filesystem::create_directories(dir.path / "assets" / "scenes");
+  std::ofstream(dir.path / "assets" / "scenes" / "build_list.json") << R"({"scenes": ["Broken"]})";
+  std::ofstream(dir.path / "assets" / "scenes" / "Broken.json")
+      << R"({"objects": [{"name": "Stand", "children": [{"name": "Lens",
+             "components": [{"type": "Camera_Script", "fields": {"target": "Nowhere"}}]}]}]})";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> mentions;
+  };
+  const std::string assets = (dir.path / "assets").string();
+  const Case cases[] = {
+      {"by name",
+       {"--headless", "--assets", assets, "--scene", "Broken", "--frames", "5"},
+       {"Broken.json", "Stand/Lens", "Camera_Script.target", "Nowhere"}},
+      {"at build position 0",
+       {"--headless", "--assets", assets, "--frames", "5"},
+       {"Broken.json", "Stand/Lens"}},
+      {"missing",
+       {"--headless", "--assets", assets, "--scene", "NoSuchScene", "--frames", "5"},
+       {"NoSuchScene"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BinaryRun r = match_test::runBinary(c.args, dir.path, "broken", false);
+    EXPECT_EQ(r.exitCode, 1);
+    for (const auto& m : c.mentions)
+      EXPECT_NE(r.err.find(m), std::string::npos) << m << " not in: " << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST(App, HomeAndAwayAreStoredAsTheSelectionScreensStoreThem) {
+  match_test::ScratchDir dir("app_teams");
+  const BinaryRun r = match_test::runBinary(match({"--frames", "3", "--home", "3", "--away", "12"}),
+                                            dir.path, "teams");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  engine::PreferenceStore store(r.prefs);
+  EXPECT_EQ(store.getInt("selected_team_player_id", -1), 3);
+  EXPECT_EQ(store.getString("selected_team_player"), "uniform_chile");
+  EXPECT_EQ(store.getInt("selected_team_opponent_id", -1), 12);
+  EXPECT_EQ(store.getString("selected_team_opponent"), "uniform_spain");
+}
+
+TEST(App, WithoutInputTheLocalSideNeverKicksOffAndTheRunStopsAtItsFrames) {
+  match_test::ScratchDir dir("app_idle");
+  const BinaryRun r = match_test::runBinary(match({"--frames", "600"}), dir.path, "idle");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "stopped at 00:00 0-0\n");
+  for (const auto* s : r.all("state")) EXPECT_NE((*s)["to"], "PLAYING");
+  const auto* summary = r.last("summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ((*summary)["frames"], 600);
+  EXPECT_EQ((*summary)["result"], nullptr);
+}
+
+TEST(App, TransformTimeSpeedsTheClockAndAMatchStopsByItselfAfterTheResult) {
+  match_test::ScratchDir dir("app_fast_clock");
+  const BinaryRun r = match_test::runBinary(
+      match({"--autoplay", "--transform-time", "2000", "--frames", "20000"}), dir.path, "fast");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.rfind("FT ", 0), 0u) << r.out;
+  const auto* result = r.last("result");
+  const auto* summary = r.last("summary");
+  ASSERT_NE(result, nullptr);
+  ASSERT_NE(summary, nullptr);
+  const long after = (*summary)["frame"].get<long>() - (*result)["frame"].get<long>();
+  EXPECT_GT(after, 0);
+  EXPECT_LT(after, 30) << "a few frames after the result, not more";
+  // 91 minutes at 2000 game seconds per second is under three seconds of open play.
+  EXPECT_LT((*summary)["frames"].get<long>(), 60 * 60);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "match/match_trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "match/in_game_state_script.hpp"
+#include "match/sphere.hpp"
+#include "presentation/scorer_time_hud.hpp"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+/// A referee, a ball and a clock whose behaviour is switched off: the test writes their fields
+/// as the match would, and reads what the trace made of it.
+class MatchTraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto out = std::make_unique<std::ostringstream>();
+    text_ = out.get();
+    trace_ = &MatchTrace::install(world_, std::move(out));
+
+    engine::GameObject& camera = world_.createObject("MainCamera");
+    camera.setTag("MainCamera");
+    referee_ = &camera.addComponent<InGameState_Script>();
+    referee_->setEnabled(false);
+    engine::GameObject& ball = world_.createObject("Ball");
+    ball_ = &ball.addComponent<Sphere>();
+    ball_->setEnabled(false);
+    referee_->sphere = ball_;
+    engine::GameObject& clock = world_.createObject("Clock");
+    clock_ = &clock.addComponent<ScorerTimeHUD>();
+    clock_->setEnabled(false);
+    referee_->scorerTime = clock_;
+
+    home_ = &world_.createObject("Home \"FL\"");
+    home_->setTag("PlayerTeam1");
+    away_ = &world_.createObject("Away FL");
+    away_->setTag("OponentTeam");
+  }
+
+  std::vector<nlohmann::json> lines() const {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(text_->str());
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  std::vector<nlohmann::json> lines(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (auto& l : lines()) {
+      if (l["ev"] == ev) out.push_back(l);
+    }
+    return out;
+  }
+
+  engine::World world_;
+  std::ostringstream* text_ = nullptr;
+  MatchTrace* trace_ = nullptr;
+  InGameState_Script* referee_ = nullptr;
+  Sphere* ball_ = nullptr;
+  ScorerTimeHUD* clock_ = nullptr;
+  engine::GameObject* home_ = nullptr;
+  engine::GameObject* away_ = nullptr;
+};
+
+TEST_F(MatchTraceTest, WritesEachChangeOnceWithTheClockOfItsFrame) {
+  world_.frame(kDt);
+  referee_->state = InGameState::PLAYING;
+  ball_->owner = home_;
+  ball_->inputPlayer = home_;
+  clock_->minutes = 12;
+  clock_->seconds = 5;
+  world_.frame(kDt);
+  world_.frame(kDt);
+  ball_->owner = nullptr;
+  referee_->score_visiting = 1;
+  world_.frame(kDt);
+
+  const auto states = lines("state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["from"], nullptr);
+  EXPECT_EQ(states[0]["to"], "PREPARE_TO_KICK_OFF");
+  EXPECT_EQ(states[1]["from"], "PREPARE_TO_KICK_OFF");
+  EXPECT_EQ(states[1]["to"], "PLAYING");
+  EXPECT_EQ(states[1]["minute"], 12);
+  EXPECT_EQ(states[1]["second"], 5);
+  EXPECT_EQ(states[1]["frame"], 1);
+
+  const auto owners = lines("owner");
+  ASSERT_EQ(owners.size(), 2u);
+  EXPECT_EQ(owners[0]["player"], "Home \"FL\"") << "names are escaped, not cut";
+  EXPECT_EQ(owners[0]["tag"], "PlayerTeam1");
+  EXPECT_EQ(owners[1]["player"], nullptr);
+  EXPECT_EQ(owners[1]["tag"], nullptr);
+  EXPECT_EQ(lines("control").size(), 1u);
+
+  const auto goals = lines("goal");
+  ASSERT_EQ(goals.size(), 1u);
+  EXPECT_EQ(goals[0]["side"], "visiting");
+  EXPECT_EQ(goals[0]["score"], nlohmann::json::array({0, 1}));
+}
+
+TEST_F(MatchTraceTest, ReportsTheResultOnceThoughFullTimeShowsItEveryFrame) {
+  world_.frame(kDt);
+  referee_->state = InGameState::PLAYING;
+  referee_->score_local = 2;
+  referee_->score_visiting = 1;
+  clock_->minutes = 91;
+  for (int i = 0; i < 4; ++i) {
+    trace_->half("full_time");
+    trace_->result("win", 2, 1);
+    world_.frame(kDt);
+  }
+  trace_->finish();
+  trace_->finish();
+  EXPECT_EQ(lines("result").size(), 1u);
+  EXPECT_EQ(lines("half").size(), 1u);
+  const auto summaries = lines("summary");
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0]["result"], "win");
+  EXPECT_EQ(summaries[0]["score"], nlohmann::json::array({2, 1}));
+  EXPECT_EQ(lines().back()["ev"], "summary");
+  EXPECT_EQ(trace_->closingLine(), "FT 2-1 win");
+  EXPECT_EQ(trace_->figures().resultFrame, 1);
+}
+
+TEST_F(MatchTraceTest, CountsEventsPerSideAndTheLongestStretchOutsidePlay) {
+  referee_->state = InGameState::PLAYING;
+  world_.frame(kDt);
+  trace_->pass(*home_, away_);
+  trace_->pass(*away_, nullptr);
+  trace_->shot(*away_);
+  trace_->taker("throw_in", *away_);
+  trace_->taker("corner", *home_);
+  referee_->state = InGameState::THROW_IN;
+  for (int i = 0; i < 120; ++i) world_.frame(kDt);
+  referee_->state = InGameState::PLAYING;
+  world_.frame(kDt);
+  referee_->state = InGameState::GOAL;
+  for (int i = 0; i < 30; ++i) world_.frame(kDt);  // still stopped when the run ends
+  trace_->finish();
+
+  const MatchFigures& f = trace_->figures();
+  EXPECT_EQ(f.passes, (MatchFigures::Pair{1, 1}));
+  EXPECT_EQ(f.shots, (MatchFigures::Pair{0, 1}));
+  EXPECT_EQ(f.throwIns, (MatchFigures::Pair{0, 1}));
+  EXPECT_EQ(f.corners, (MatchFigures::Pair{1, 0}));
+  EXPECT_NEAR(f.longestStop, 120 * kDt, 2 * kDt);
+  EXPECT_EQ(f.longestStopFrom, InGameState::THROW_IN);
+  const auto pass = lines("pass");
+  ASSERT_EQ(pass.size(), 2u);
+  EXPECT_EQ(pass[0]["to"], "Away FL");
+  EXPECT_EQ(pass[1]["to"], nullptr);
+  EXPECT_EQ(trace_->closingLine(), "stopped at 00:00 0-0");
+}
+
+TEST_F(MatchTraceTest, PositionsHaveFixedDecimalsAndNoNegativeZero) {
+  world_.frame(kDt);
+  trace_->trigger("touch_line", *home_, {-0.001f, 0.5f, -32.456f});
+  const std::string text = text_->str();
+  EXPECT_NE(text.find("\"pos\":[0.00,0.50,-32.46]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-0.00"), std::string::npos);
+}
+
+}  // namespace
