@@ -23,6 +23,8 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frontend_autoplay.hpp"
+#include "frontend/frontend_registration.hpp"
 #include "frontend/team_list.hpp"
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
@@ -113,13 +115,17 @@ int runGame(const Options& given) {
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                    : std::filesystem::path(options.prefs));
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
-  if (options.autoplay) Autoplay::install(world);
+  if (options.autoplay) {
+    Autoplay::install(world);
+    FrontendAutoplay::install(world, options.home, options.away);
+  }
   if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;
   engine::registerEngineComponents(registry);
   registerMatchComponents(registry);
   registerMonetisationComponents(registry);
+  registerFrontendComponents(registry);
   engine::SceneManager* scenes = nullptr;
   std::string error;
   try {

@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/store/preference_service.hpp"
+#include "frontend/sound_manager.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/match_events.hpp"
 #include "match/player_script.hpp"
@@ -89,7 +90,7 @@ void InGameState_Script::initialize() {
 }
 
 void InGameState_Script::playGameMusic() {
-  spdlog::debug("match music \"GameMusic\" (looping) requested; no sound manager plays it yet");
+  if (SoundManager::Instance != nullptr) SoundManager::Instance->PlayMusic("GameMusic", true);
 }
 
 float InGameState_Script::frameTime() const { return world().time().deltaTime(); }

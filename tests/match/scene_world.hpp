@@ -15,6 +15,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frontend_registration.hpp"
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
@@ -45,6 +46,8 @@ struct SceneWorld {
     if (autoplay) Autoplay::install(world);
     engine::registerEngineComponents(registry);
     registerMatchComponents(registry);
+    // The match scene carries the front end's menus and sound manager.
+    registerFrontendComponents(registry);
     scenes = &engine::SceneManager::install(world, registry,
                                             std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
   }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+class PauseMenuScript;
+
+/// The back key (Escape) during a match: it opens the pause menu while play runs and resumes
+/// when the pause menu is open. While a result menu is up the key belongs to that menu, so this
+/// does nothing. Fields set with the scene.
+class BackKeyPause : public engine::Component {
+ public:
+  PauseMenuScript* pauseMenu = nullptr;
+  /// the win, lose and draw menus
+  std::vector<engine::GameObject*> resultMenus;
+
+ protected:
+  void onUpdate() override;
+
+ private:
+  bool resultShown() const;
+};

@@ -1,0 +1,113 @@
+#include "frontend/frontend_autoplay.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/game_object.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/ui/rect_layout.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/constants.hpp"
+#include "frontend/team_opponent_script.hpp"
+#include "frontend/team_player_script.hpp"
+
+namespace {
+
+// The controls a person presses on the way to the match, by their object names in the scenes.
+constexpr const char* kPrivacyPage = "Privacy Page";
+constexpr const char* kPrivacyContinue = "Privacy Continue Button";
+constexpr const char* kTapToPlay = "Tap To Play Button";
+constexpr const char* kPlay = "Play Button";
+constexpr const char* kArrowRight = "Arrow Right Button";
+constexpr const char* kNext = "Next Button";
+
+glm::vec2 centreOf(const engine::RectLayout& layout) {
+  const glm::vec4 r = layout.screenRect();
+  return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+}
+
+}  // namespace
+
+FrontendAutoplay::FrontendAutoplay(engine::World& world, std::optional<int> localTeam,
+                                   std::optional<int> visitingTeam)
+    : world_(world), localTeam_(localTeam), visitingTeam_(visitingTeam) {}
+
+FrontendAutoplay& FrontendAutoplay::install(engine::World& world, std::optional<int> localTeam,
+                                            std::optional<int> visitingTeam) {
+  if (FrontendAutoplay* existing = of(world)) return *existing;
+  engine::UiSystem::install(world);
+  return world.addSystem<FrontendAutoplay>(world, localTeam, visitingTeam);
+}
+
+FrontendAutoplay* FrontendAutoplay::of(const engine::World& world) {
+  return world.system<FrontendAutoplay>();
+}
+
+void FrontendAutoplay::sceneUnloaded() {
+  holding_ = false;
+  tapped_ = false;
+  scene_.clear();
+}
+
+void FrontendAutoplay::beginFrame() {
+  engine::UiSystem* ui = engine::UiSystem::of(world_);
+  const engine::SceneManager* scenes = engine::SceneManager::of(world_);
+  if (ui == nullptr || scenes == nullptr) return;
+  const double now = world_.time().unscaledTime();
+
+  if (holding_) {
+    ui->pointerUp(POINTER_ID, heldAt_);
+    ui->pointerGone(POINTER_ID);
+    holding_ = false;
+    lastPress_ = now;
+    return;
+  }
+  if (scenes->activeSceneName() != scene_) {
+    scene_ = scenes->activeSceneName();
+    sceneSince_ = now;
+    lastPress_ = -1.0;
+    tapped_ = false;
+  }
+  if (now - sceneSince_ < thinkTime) return;
+  if (lastPress_ >= 0.0 && now - lastPress_ < pressInterval) return;
+  if (engine::GameObject* target = nextTarget(scene_)) press(*target);
+}
+
+engine::GameObject* FrontendAutoplay::nextTarget(const std::string& scene) {
+  if (scene == Constants::SCENE_PRE_LOADER) {
+    return world_.find(kPrivacyPage) != nullptr ? world_.find(kPrivacyContinue) : nullptr;
+  }
+  if (scene == Constants::SCENE_TAP_TO_PLAY) {
+    if (tapped_) return nullptr;
+    tapped_ = true;
+    return world_.find(kTapToPlay);
+  }
+  if (scene == Constants::SCENE_MAIN_MENU) return world_.find(kPlay);
+  if (scene == Constants::SCENE_SELECT_PLAYER) {
+    const auto* screen = world_.findObjectOfType<TeamPlayerScript>();
+    return screen != nullptr ? selectionTarget(screen->currentTeam(), localTeam_) : nullptr;
+  }
+  if (scene == Constants::SCENE_SELECT_OPPONENT) {
+    const auto* screen = world_.findObjectOfType<TeamOpponentScript>();
+    return screen != nullptr ? selectionTarget(screen->currentTeam(), visitingTeam_) : nullptr;
+  }
+  return nullptr;
+}
+
+engine::GameObject* FrontendAutoplay::selectionTarget(int current, std::optional<int> wanted) {
+  return world_.find(wanted && *wanted != current ? kArrowRight : kNext);
+}
+
+void FrontendAutoplay::press(engine::GameObject& target) {
+  const auto* layout = target.getComponent<engine::RectLayout>();
+  if (layout == nullptr) {
+    spdlog::warn("autoplay: '{}' is not a widget; nothing to press", target.name());
+    return;
+  }
+  heldAt_ = centreOf(*layout);
+  engine::UiSystem& ui = *engine::UiSystem::of(world_);
+  ui.pointerMove(POINTER_ID, heldAt_);
+  ui.pointerDown(POINTER_ID, heldAt_);
+  holding_ = true;
+  ++presses_;
+  spdlog::info("autoplay presses '{}' in {}", target.name(), scene_);
+}

@@ -1,0 +1,49 @@
+#include "frontend/result_menu_script.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "frontend/constants.hpp"
+#include "frontend/scene_flow.hpp"
+#include "monetisation/ad_controller.hpp"
+
+void ResultMenuScript::showPauseMenu(const std::string& /*name*/) {
+  savedTimeScale = world().time().timeScale();
+  world().time().setTimeScale(0.0f);
+  opened_ = true;
+  gameObject().setActive(true);
+}
+
+void ResultMenuScript::resumeGame() {
+  world().time().setTimeScale(savedTimeScale);
+  AdController::ShowMediumBannerAd();
+  gameObject().setActive(false);
+}
+
+void ResultMenuScript::goToMainMenu() {
+  world().time().setTimeScale(savedTimeScale);
+  AdController::ShowMediumBannerAd();
+  scene_flow::loadScene(world(), Constants::SCENE_MAIN_MENU);
+}
+
+void ResultMenuScript::restartGame() {
+  world().time().setTimeScale(savedTimeScale);
+  AdController::ShowMediumBannerAd();
+  scene_flow::loadScene(world(), Constants::SCENE_FOOTBALL_MATCH);
+}
+
+void ResultMenuScript::onEnable() {
+  AdController::ShowInterstitial();
+  AdController::ShowMediumBannerAd();
+}
+
+void ResultMenuScript::onStart() {
+  // A menu authored hidden first runs when full time opens it; hiding it then would make the
+  // referee open it a second time, with a second round of advertisements.
+  if (!opened_) gameObject().setActive(false);
+}
+
+void ResultMenuScript::onUpdate() {
+  const engine::Input* input = world().system<engine::Input>();
+  if (input != nullptr && input->pressed(engine::Key::Escape)) showPauseMenu("abc");
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "match/result_menu_screen.hpp"
+
+/// What the win, lose and draw menus share. The referee opens one at full time through
+/// showPauseMenu, which keeps the time scale it finds (0 by then) and gives it back on every way
+/// out, so leaving a result menu leaves the game at time scale 0 until the next match starts.
+/// Every showing asks for an interstitial and the medium banner, every button for the medium
+/// banner; the back key while shown opens the menu again. The menu hides itself when it first
+/// runs, unless it was opened before that.
+class ResultMenuScript : public engine::Component, public ResultMenuScreen {
+ public:
+  /// `name` is not used.
+  void showPauseMenu(const std::string& name) override;
+  void resumeGame();
+  void goToMainMenu();
+  void restartGame();
+
+ protected:
+  void onEnable() override;
+  void onStart() override;
+  void onUpdate() override;
+
+ private:
+  /// the time scale when the menu was last opened
+  float savedTimeScale = 1.0f;
+  bool opened_ = false;
+};

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation/animation_system.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/engine_registration.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/resources/resources.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/store/preference_service.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frontend/frontend_autoplay.hpp"
+#include "frontend/frontend_registration.hpp"
+#include "match/match_registration.hpp"
+#include "monetisation/monetisation_registration.hpp"
+#include "tests/monetisation/monetisation_test_support.hpp"
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// The game as the application builds it, over the committed scenes and assets and a store file
+/// of its own, headless. `launch` starts a run in the boot scene.
+struct Game {
+  montest::FakePlatform platform;
+  montest::TempFolder folder;
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::World> world;
+  engine::SceneManager* scenes = nullptr;
+  Strings visited;
+
+  Game() {
+    engine::registerEngineComponents(registry);
+    registerMonetisationComponents(registry);
+    registerMatchComponents(registry);
+    registerFrontendComponents(registry);
+  }
+
+  void launch(std::optional<int> home = {}, std::optional<int> away = {}, bool autoplay = true) {
+    scenes = nullptr;
+    world.reset();
+    world = std::make_unique<engine::World>();
+    engine::Input::install(*world);
+    engine::PhysicsWorld::install(*world);
+    engine::UiSystem::install(*world);
+    engine::AnimationSystem::install(*world);
+    engine::Resources::install(*world, NUTMEG_ASSET_DIR);
+    engine::AudioSystem::install(*world).clips().setRoot(NUTMEG_ASSET_DIR);
+    engine::PreferenceService::install(*world, folder.path / "prefs.db");
+    scenes = &engine::SceneManager::install(*world, registry,
+                                            std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
+    if (autoplay) FrontendAutoplay::install(*world, home, away);
+    visited.clear();
+    std::string error;
+    ASSERT_TRUE(scenes->loadSceneNow(0, &error)) << error;
+    visited.push_back(scenes->activeSceneName());
+  }
+
+  /// Runs until `scene` is loaded or `seconds` of frames have gone by.
+  bool runUntil(const std::string& scene, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      world->frame(kFrame);
+      if (visited.back() != scenes->activeSceneName()) visited.push_back(scenes->activeSceneName());
+      if (scenes->activeSceneName() == scene) return true;
+    }
+    return false;
+  }
+  engine::PreferenceStore& store() { return engine::PreferenceService::of(*world); }
+};
+
+TEST(FrontEndScenes, EveryFrontEndSceneLoadsFromItsFile) {
+  Game game;
+  game.launch({}, {}, false);
+  for (const char* name :
+       {"TaptoPlay", "SCENE1_Main_Menu", "SCENE2_Select_Player", "SCENE3_Select_Opponent"}) {
+    std::string error;
+    EXPECT_TRUE(game.scenes->loadSceneNow(name, &error)) << error;
+    game.world->frame(kFrame);
+  }
+}
+
+TEST(FrontEndScenes, TheFirstLaunchWaitsOnThePrivacyPageAndTheNextGoesStraightToTheBar) {
+  Game game;
+  game.launch({}, {}, false);
+  EXPECT_FALSE(game.runUntil("TaptoPlay", 5.0f));
+  ASSERT_NE(game.world->find("Privacy Page"), nullptr);
+  EXPECT_EQ(game.world->find("Loading Panel"), nullptr);
+
+  game.launch({}, {}, true);
+  ASSERT_TRUE(game.runUntil("TaptoPlay", 5.0f));
+  EXPECT_EQ(game.store().getString("privacyPolicyConfirmed"), "true");
+
+  game.launch({}, {}, false);
+  EXPECT_EQ(game.world->find("Privacy Page"), nullptr);
+  EXPECT_TRUE(game.runUntil("TaptoPlay", 2.5f));
+}
+
+TEST(FrontEndScenes, TheAutoplayPressesItsWayFromBootIntoAMatchOfTheChosenTeams) {
+  Game game;
+  game.launch(3, 2);
+  ASSERT_TRUE(game.runUntil("SCENE4_Football_Match", 60.0f)) << game.scenes->activeSceneName();
+  EXPECT_EQ(game.visited,
+            (Strings{"SCENE0_Pre_Loader", "TaptoPlay", "SCENE1_Main_Menu", "SCENE2_Select_Player",
+                     "SCENE3_Select_Opponent", "SCENE4_Football_Match"}));
+  EXPECT_EQ(game.store().getString("privacyPolicyConfirmed"), "true");
+  EXPECT_EQ(game.store().getString("selected_team_player"), "uniform_chile");
+  EXPECT_EQ(game.store().getInt("selected_team_player_id"), 3);
+  EXPECT_EQ(game.store().getString("selected_team_opponent"), "uniform_brazil");
+  EXPECT_EQ(game.store().getInt("selected_team_opponent_id"), 2);
+  // The match wears the choice.
+  game.world->frame(kFrame);
+  engine::Resources& res = *engine::Resources::of(*game.world);
+  EXPECT_EQ(res.load<engine::Material>("materials/kit_local")->mainTexture,
+            res.load<engine::Texture>("Textures/uniform_chile"));
+  EXPECT_EQ(res.load<engine::Material>("materials/kit_visiting")->mainTexture,
+            res.load<engine::Texture>("Textures/uniform_brazil"));
+}
+
+}  // namespace
