@@ -179,7 +179,9 @@ std::string WindowedRunner::numberedShotName() {
 void WindowedRunner::writeShot(const std::string& file) {
   try {
     engine::Screenshot::capture(window_->drawableSize()).writePng(file);
-    spdlog::info("screenshot written to {}", file);
+    // Numbered as the trace numbers frames: the one just drawn.
+    const unsigned long drawn = world_ != nullptr ? world_->time().frameCount() : 0;
+    spdlog::info("screenshot written to {} (frame {})", file, drawn > 0 ? drawn - 1 : 0);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nutmeg: %s\n", e.what());
     failed_ = true;

@@ -344,6 +344,28 @@ void InGameState_Script::dropBall(glm::vec3 spot) {
   state = InGameState::PLAYING;
 }
 
+// Puts a throw-in or corner taker on his spot: a visiting taker is unselectable for a second and
+// faces his nearest free team mate (the centre spot when there is none), a local taker faces the
+// centre spot; both are then turned by the stick.
+void InGameState_Script::stageTaker(Player_Script& taker, glm::vec3 spot, bool visitorsTake,
+                                    Player_State takerState) {
+  engine::Transform& body = taker.transform();
+  placeAtOwnHeight(body, spot);
+  if (visitorsTake) {
+    taker.temporallyUnselectable = true;
+    taker.timeToBeSelectable = 1.0f;
+    if (engine::GameObject* mate = SearchPlayerNearBall(oponents)) {
+      faceFlat(body, mate->transform().position());
+    } else if (center != nullptr) {
+      faceFlat(body, center->position());
+    }
+  } else if (center != nullptr) {
+    faceFlat(body, center->position());
+  }
+  body.rotate(glm::vec3(0.0f, 1.0f, 0.0f), sphere->fHorizontal * 10.0f);
+  taker.state = takerState;
+}
+
 void InGameState_Script::handleThrowIn() {
   whoLastTouched = lastTouched;
   setAllPlayers(Player_State::RESTING);
@@ -360,20 +382,7 @@ void InGameState_Script::handleThrowIn() {
   notStagedFor_ = 0.0f;
 
   engine::Transform& body = thrower->transform();
-  placeAtOwnHeight(body, positionSide);
-  if (visitors) {
-    thrower->temporallyUnselectable = true;
-    thrower->timeToBeSelectable = 1.0f;
-    if (engine::GameObject* mate = SearchPlayerNearBall(oponents)) {
-      faceFlat(body, mate->transform().position());
-    } else if (center != nullptr) {
-      faceFlat(body, center->position());
-    }
-  } else if (center != nullptr) {
-    faceFlat(body, center->position());
-  }
-  body.rotate(glm::vec3(0.0f, 1.0f, 0.0f), sphere->fHorizontal * 10.0f);
-  thrower->state = Player_State::THROW_IN;
+  stageTaker(*thrower, positionSide, visitors, Player_State::THROW_IN);
 
   holdBallAt(handPosition(*thrower));
   target_throw_in = body.position() + body.forward();
@@ -472,20 +481,7 @@ void InGameState_Script::handleCorner() {
   notStagedFor_ = 0.0f;
 
   engine::Transform& body = kicker->transform();
-  placeAtOwnHeight(body, cornerSource->position());
-  if (local) {
-    kicker->temporallyUnselectable = true;
-    kicker->timeToBeSelectable = 1.0f;
-    if (engine::GameObject* mate = SearchPlayerNearBall(oponents)) {
-      faceFlat(body, mate->transform().position());
-    } else if (center != nullptr) {
-      faceFlat(body, center->position());
-    }
-  } else if (center != nullptr) {
-    faceFlat(body, center->position());
-  }
-  body.rotate(glm::vec3(0.0f, 1.0f, 0.0f), sphere->fHorizontal * 10.0f);
-  kicker->state = Player_State::CORNER_KICK;
+  stageTaker(*kicker, cornerSource->position(), local, Player_State::CORNER_KICK);
 
   holdBallAt(cornerSource->position());
   target_throw_in = body.position() + body.forward();

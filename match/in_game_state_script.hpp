@@ -99,6 +99,7 @@ class InGameState_Script : public engine::Component {
   void handlePlaying();
   void handlePrepareToKickOff();
   void handleGoal();
+  void stageTaker(Player_Script& taker, glm::vec3 spot, bool visitorsTake, Player_State takerState);
   void handleThrowIn();
   void handleThrowInChasing();
   void handleThrowInDoing();

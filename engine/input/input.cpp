@@ -154,9 +154,14 @@ void Input::beginFrame() {
   overlayEvents_ = pendingEvents_;
   pendingEvents_ = 0;
 
-  held_ = down_;
+  // A key that went down and came up again since the last frame (a tap faster than a frame)
+  // counts as held for this frame and as released on the next, so the tap is never lost to
+  // code that reads held.
+  const std::bitset<kKeyCount> tapped = wentDown_ & wentUp_ & ~down_;
+  held_ = down_ | tapped;
   pressed_ = wentDown_;
-  released_ = wentUp_;
+  released_ = (wentUp_ & ~tapped) | tapReleases_;
+  tapReleases_ = tapped;
   wentDown_.reset();
   wentUp_.reset();
 

@@ -115,6 +115,7 @@ class Input : public EngineSystem {
   std::bitset<kKeyCount> down_;
   std::bitset<kKeyCount> wentDown_;
   std::bitset<kKeyCount> wentUp_;
+  std::bitset<kKeyCount> tapReleases_;
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> pressed_;
   std::bitset<kKeyCount> released_;

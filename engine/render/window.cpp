@@ -17,6 +17,16 @@ bool envSet(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
+bool softwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string renderer = name;
+  for (const char* cpu : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"}) {
+    if (renderer.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
@@ -66,6 +76,15 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings) {
     w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (w->window_ != nullptr) w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ != nullptr && multisample && softwareRenderer()) {
+      // A rasteriser on the CPU pays for every sample; the frame rate matters more.
+      spdlog::info("window: software rendering, so edges are not smoothed");
+      SDL_GL_DeleteContext(w->context_);
+      w->context_ = nullptr;
+      SDL_DestroyWindow(w->window_);
+      w->window_ = nullptr;
+      continue;
+    }
     if (w->context_ != nullptr) break;
     why = SDL_GetError();
     if (w->window_ != nullptr) SDL_DestroyWindow(w->window_);

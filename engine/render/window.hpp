@@ -45,7 +45,7 @@ struct WindowSettings {
   /// never shown (tests and offscreen runs)
   bool hidden = false;
   /// samples per pixel for smooth edges (the pitch's thin lines); 0 or 1 for none. A display
-  /// that cannot do them gets a window without.
+  /// that cannot do them, or draws on the CPU, gets a window without.
   int samples = 4;
   GlProfile profile = GlProfile::Core33;
 };
