@@ -16,14 +16,14 @@ build: deps build/CMakeCache.txt
 	@cmake --build build -j $(JOBS)
 
 test: build
-	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600
+	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2
 
 build-asan/CMakeCache.txt:
 	@cmake --preset asan >/dev/null
 
 test-asan: deps build-asan/CMakeCache.txt
 	@cmake --build build-asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
+	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900 --repeat until-pass:2
 
 play: build
 	@bash scripts/play

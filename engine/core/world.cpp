@@ -34,14 +34,14 @@ void World::destroy(GameObject& object) {
   if (object.destroyed_) return;
   markDestroyed(object);
   needsSweep_ = true;
-  if (!inFrame_) sweep();
+  if (!inFrame_ && sweepHold_ == 0) sweep();
 }
 
 void World::destroy(Component& component) {
   if (component.destroyed_) return;
   destroyComponentNow(component);
   needsSweep_ = true;
-  if (!inFrame_) sweep();
+  if (!inFrame_ && sweepHold_ == 0) sweep();
 }
 
 void World::dontDestroyOnLoad(GameObject& object) {
@@ -96,9 +96,17 @@ void World::endBatch() {
   if (--batchDepth_ > 0) return;
   std::vector<Component*> pending;
   pending.swap(pendingBatch_);
+  ++sweepHold_;
   for (Component* c : pending) {
     if (!c->destroyed_) deliverCreateEnable(*c);
   }
+  releaseSweepHold();
+}
+
+// While creation callbacks run, objects they destroy are only marked: the components still
+// waiting for their callbacks (and the one running) must stay in memory until the round ends.
+void World::releaseSweepHold() {
+  if (--sweepHold_ == 0 && needsSweep_ && !inFrame_) sweep();
 }
 
 void World::componentAdded(Component& c) {
@@ -112,9 +120,11 @@ void World::componentAdded(Component& c) {
 
 void World::deliverCreateEnable(Component& c) {
   if (c.destroyed_ || c.created_ || !c.owner_->activeInHierarchy()) return;
+  ++sweepHold_;
   c.created_ = true;
   c.onCreate();
   if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enableComponent(c);
+  releaseSweepHold();
 }
 
 void World::enableComponent(Component& c) {

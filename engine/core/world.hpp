@@ -190,6 +190,7 @@ class World {
   void runDelayedCalls();
   void noteSuspension(RoutineSlot& slot);
   void sweep();
+  void releaseSweepHold();
   bool eligible(const Component& c) const;
   template <class F>
   void forEachLive(F&& f);
@@ -212,6 +213,7 @@ class World {
   unsigned long nextRoutineId_ = 1;
   bool needsSweep_ = false;
   bool quitRequested_ = false;
+  int sweepHold_ = 0;
 };
 
 }  // namespace engine

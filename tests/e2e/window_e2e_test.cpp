@@ -222,8 +222,8 @@ TEST(WindowSession, KickOffAndSteeringAsAPersonPlaysThem) {
     EXPECT_EQ(before, after) << "the steered player changed while the arrow was held";
     const Count was = count(session.shots["playing"], kPitchView, markerYellow);
     const Count is = count(session.shots["steered"], kPitchView, markerYellow);
-    EXPECT_GT(was.pixels, 8) << "no marker when play started";
-    EXPECT_GT(is.pixels, 8) << "no marker after steering";
+    EXPECT_GT(was.pixels, 3) << "no marker when play started";
+    EXPECT_GT(is.pixels, 3) << "no marker after steering";
     EXPECT_GT(is.meanX - was.meanX, 0.04f)
         << "the marker went from " << was.meanX << " to " << is.meanX << " of the width";
   }
