@@ -419,6 +419,7 @@ void World::frame(float unscaledDt) {
   frameStartSerial_ = nextSerial_;
 
   for (auto& s : systems_) s.system->beginFrame();
+  mainThreadQueue_.drain();
   runStarts();
   runFixedSteps();
   forEachLive([this](Component& c) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/main_thread_queue.hpp"
 #include "engine/core/overlay.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
@@ -41,7 +42,7 @@ class EngineSystem {
 /// delayed calls and routines and the engine systems, and runs the frame loop.
 ///
 /// Frame order (World::frame):
-///  1. systems' beginFrame (input); pending onStart calls
+///  1. systems' beginFrame (input); the main-thread queue; pending onStart calls
 ///  2. physics steps for the accumulated scaled time: per-step callbacks, then the systems'
 ///     physicsStep (simulation, trigger and contact callbacks); at most kMaxStepsPerFrame
 ///  3. per-frame callbacks in scene order
@@ -62,6 +63,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  /// Callbacks posted from any thread; run at the start of each frame, after input.
+  MainThreadQueue& mainThreadQueue() { return mainThreadQueue_; }
 
   /// Creates an object at the end of scene order (as a child of `parent` when given).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -197,6 +200,7 @@ class World {
 
   Time time_;
   Random random_;
+  MainThreadQueue mainThreadQueue_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<SystemSlot> systems_;
   std::vector<DelayedCall> delayed_;
