@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/scene/contained_path.hpp"
 #include "engine/scene/scene_loader.hpp"
 
 namespace engine {
@@ -121,6 +122,10 @@ bool SceneManager::perform(const Request& r, std::string* error) {
       }
     }
     if (name.empty()) throw SceneError("", "", "", "no scene name given");
+    if (!isInsideFolder(scenePath(name), sceneDir_.parent_path())) {
+      throw SceneError(scenePath(name).string(), "", "",
+                       "scene '" + name + "' lies outside the asset folder");
+    }
     SceneLoader loader(world_, registry_, prefabDir_);
     world_.beginBatch();
     try {

@@ -404,6 +404,55 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
          w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
        },
        "meshes[0].primitives[0].POSITION"},
+      // Sizes and offsets that wrap around when multiplied or added.
+      {"count that wraps count × components",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["count"] = 6148914691236517206ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"count of 2^32",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["count"] = 4294967296ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"accessor offset that wraps",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["byteOffset"] = 18446744073709551600ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"buffer view offset that wraps",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["bufferViews"][0]["byteOffset"] = 18446744073709551600ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"node hierarchy in a circle",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+         // The joint's ancestors run 1 → 2 → 1 → ...
+         w.doc["nodes"] = {{{"name", "Joint"}, {"mesh", 0}, {"skin", 0}},
+                           {{"name", "A"}, {"children", {0, 2}}},
+                           {{"name", "B"}, {"children", {1}}}};
+         w.doc["skins"] = {{{"joints", {0}}}};
+       },
+       "nodes[1].children"},
+      {"node with two parents",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+         w.doc["nodes"] = {{{"name", "A"}, {"children", {2}}},
+                           {{"name", "B"}, {"children", {2}}},
+                           {{"name", "C"}}};
+       },
+       "nodes[1].children"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -140,6 +140,9 @@ TEST_F(SceneManagerTest, FailedLoadKeepsTheCurrentScene) {
       {"Nowhere", 0, "Nowhere.json: file not found"},
       {"", 9, "build_list.json: no scene at build position 9"},
       {"", -1, "no scene at build position -1"},
+      // A name is a file inside the asset folder, never one outside it.
+      {"../../../../../../../../../../etc/passwd", 0, "lies outside the asset folder"},
+      {"/etc/passwd", 0, "lies outside the asset folder"},
   };
   boot();
   GameObject* splash = world.find("Splash");
