@@ -1,9 +1,13 @@
 #include "engine/core/world.hpp"
 
+#include <cxxabi.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
+#include <cstdlib>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -89,6 +93,34 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+void World::hookFailed(Component& c, const char* hook, const char* what) {
+  if (c.faulted_) return;
+  c.faulted_ = true;
+  std::string type = c.typeName();
+  if (type.empty()) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    type = status == 0 && readable != nullptr ? readable : typeid(c).name();
+    std::free(readable);
+  }
+  const std::string fault = "component '" + type + "' on object '" + c.owner_->name() +
+                            "' failed in " + hook + ": " + what;
+  if (sceneLoads_ > 0 && loadFault_.empty()) loadFault_ = fault;
+  spdlog::error("{}; the component is disabled", fault);
+  stopRoutines(c);
+  cancelInvoke(c, nullptr);
+  c.setEnabled(false);
+}
+
+void World::beginSceneLoad() {
+  if (sceneLoads_++ == 0) loadFault_.clear();
+}
+
+std::string World::endSceneLoad() {
+  if (sceneLoads_ > 0) --sceneLoads_;
+  return sceneLoads_ == 0 ? std::exchange(loadFault_, {}) : loadFault_;
+}
+
 void World::beginBatch() { ++batchDepth_; }
 
 void World::endBatch() {
@@ -122,7 +154,7 @@ void World::deliverCreateEnable(Component& c) {
   if (c.destroyed_ || c.created_ || !c.owner_->activeInHierarchy()) return;
   ++sweepHold_;
   c.created_ = true;
-  c.onCreate();
+  callHook(c, "onCreate", [&] { c.onCreate(); });
   if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enableComponent(c);
   releaseSweepHold();
 }
@@ -130,13 +162,13 @@ void World::deliverCreateEnable(Component& c) {
 void World::enableComponent(Component& c) {
   if (c.liveEnabled_) return;
   c.liveEnabled_ = true;
-  c.onEnable();
+  callHook(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void World::disableComponent(Component& c) {
   if (!c.liveEnabled_) return;
   c.liveEnabled_ = false;
-  c.onDisable();
+  callHook(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void World::activationChanged(GameObject& root, bool wasActive) {
@@ -184,7 +216,7 @@ void World::destroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   disableComponent(c);
   c.destroyed_ = true;
-  if (c.created_) c.onDestroy();
+  if (c.created_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
   for (auto& s : systems_) s.system->componentDestroyed(c);
   stopRoutines(c);
   cancelInvoke(c, nullptr);
@@ -266,10 +298,10 @@ void World::forEachLive(F&& f) {
 }
 
 void World::runStarts() {
-  forEachLive([](Component& c) {
+  forEachLive([this](Component& c) {
     if (!c.started_) {
       c.started_ = true;
-      c.onStart();
+      callHook(c, "onStart", [&] { c.onStart(); });
     }
   });
 }
@@ -283,8 +315,8 @@ void World::runFixedSteps() {
     if (time_.accumulator_ < 0.0f) time_.accumulator_ = 0.0f;
     ++steps;
     time_.inFixedStep_ = true;
-    forEachLive([](Component& c) {
-      if (c.started_) c.onFixedUpdate();
+    forEachLive([this](Component& c) {
+      if (c.started_) callHook(c, "onFixedUpdate", [&] { c.onFixedUpdate(); });
     });
     for (auto& s : systems_) s.system->physicsStep(step);
     time_.inFixedStep_ = false;
@@ -323,7 +355,7 @@ void World::runRoutines(Routine::Wait phase) {
     // Resuming may start routines (reallocating the vector): work on a moved-out copy.
     Routine r = std::move(slot.routine);
     const unsigned long id = slot.id;
-    r.resume();
+    callHook(*slot.owner, "a routine", [&] { r.resume(); });
     for (auto& s : routines_) {
       if (s.id == id) {
         if (s.owner != nullptr) {
@@ -356,7 +388,7 @@ void World::runDelayedCalls() {
     DelayedCall d = std::move(*it);
     delayed_.erase(it);
     if (d.owner->destroyed_) continue;
-    d.call();
+    callHook(*d.owner, "a delayed call", [&] { d.call(); });
   }
 }
 
@@ -389,7 +421,7 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
     return {};
   }
   const unsigned long id = nextRoutineId_++;
-  routine.resume();
+  callHook(owner, "a routine", [&] { routine.resume(); });
   if (routine.done()) return RoutineHandle{id};
   RoutineSlot slot{&owner, std::move(routine), id};
   noteSuspension(slot);
@@ -426,16 +458,16 @@ void World::frame(float unscaledDt) {
     // A component enabled during this frame's earlier steps starts just before its first update.
     if (!c.started_) {
       c.started_ = true;
-      c.onStart();
+      callHook(c, "onStart", [&] { c.onStart(); });
       if (!eligible(c)) return;
     }
-    c.onUpdate();
+    callHook(c, "onUpdate", [&] { c.onUpdate(); });
   });
   runRoutines(Routine::Wait::NextFrame);
   runDelayedCalls();
   for (auto& s : systems_) s.system->afterUpdate(time_.deltaTime_);
-  forEachLive([](Component& c) {
-    if (c.started_) c.onLateUpdate();
+  forEachLive([this](Component& c) {
+    if (c.started_) callHook(c, "onLateUpdate", [&] { c.onLateUpdate(); });
   });
   for (auto& s : systems_) s.system->draw();
 
@@ -444,16 +476,16 @@ void World::frame(float unscaledDt) {
   {
     OverlayPass layout(OverlayPass::Kind::Layout, *canvas_);
     forEachLive([&](Component& c) {
-      if (c.started_) c.onOverlay(layout);
+      if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(layout); });
     });
     OverlayPass paint(OverlayPass::Kind::Paint, *canvas_);
     forEachLive([&](Component& c) {
-      if (c.started_) c.onOverlay(paint);
+      if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(paint); });
     });
     for (int i = 0; i < inputPasses; ++i) {
       OverlayPass input(OverlayPass::Kind::Input, *canvas_);
       forEachLive([&](Component& c) {
-        if (c.started_) c.onOverlay(input);
+        if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(input); });
       });
     }
   }

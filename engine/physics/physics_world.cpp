@@ -290,11 +290,17 @@ bool PhysicsWorld::receivesCallbacks(const Component& c) { return isLive(c) && c
 
 bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
 
-void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
-void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
-void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
+void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) {
+  c.world().callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+}
+void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) {
+  c.world().callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+}
+void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) {
+  c.world().callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+}
 void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
-  c.onContactStay(contact);
+  c.world().callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
 }
 
 }  // namespace engine

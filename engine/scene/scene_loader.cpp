@@ -473,7 +473,12 @@ std::vector<GameObject*> SceneLoader::load(const std::filesystem::path& file) {
     world_.endBatch();
     throw;
   }
+  world_.beginSceneLoad();
   world_.endBatch();
+  if (const std::string fault = world_.endSceneLoad(); !fault.empty()) {
+    for (GameObject* root : roots) world_.destroy(*root);
+    throw SceneError(file.string(), "", "", fault);
+  }
   return roots;
 }
 

@@ -144,11 +144,35 @@ bool SceneManager::perform(const Request& r, std::string* error) {
     return false;
   }
   world_.clearScene(roots);
+  const std::string previous = activeName_;
   loaded_ = true;
   activeName_ = name;
   activePosition_ = buildList_.positionOf(name);
   world_.markSceneStart();
+  world_.beginSceneLoad();
   world_.endBatch();
+  if (const std::string fault = world_.endSceneLoad(); !fault.empty()) {
+    // A callback of the new scene failed. The scene it replaced is gone by now (its objects saw
+    // their last callbacks before the new ones their first), so it is built again.
+    for (GameObject* root : roots) world_.destroy(*root);
+    pending_.reset();
+    const std::string message = scenePath(name).string() + ": " + fault;
+    if (error != nullptr) {
+      *error = message;
+    } else {
+      spdlog::error("Scene '{}' not loaded, '{}' stays: {}", name, previous, message);
+    }
+    activeName_.clear();
+    activePosition_ = -1;
+    loaded_ = false;
+    if (!previous.empty() && previous != name) {
+      std::string again;
+      if (!perform(Request{previous, -1, false}, &again)) {
+        spdlog::error("Scene '{}' could not be built again: {}", previous, again);
+      }
+    }
+    return false;
+  }
   spdlog::info("Scene '{}' loaded", name);
   return true;
 }

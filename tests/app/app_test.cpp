@@ -24,6 +24,9 @@ TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
   std::ofstream(dir.path / "assets" / "scenes" / "Broken.json")
       << R"({"objects": [{"name": "Stand", "children": [{"name": "Lens",
              "components": [{"type": "Camera_Script", "fields": {"target": "Nowhere"}}]}]}]})";
+  // Reads as a scene, but a component's creation callback throws on the missing clips.
+  std::ofstream(dir.path / "assets" / "scenes" / "BadClips.json")
+      << R"({"objects": [{"name": "Body", "components": [{"type": "Animation", "fields": {"clips": "nope"}}]}]})";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -37,6 +40,9 @@ TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
       {"at build position 0",
        {"--headless", "--assets", assets, "--frames", "5"},
        {"Broken.json", "Stand/Lens"}},
+      {"a callback that throws while the scene loads",
+       {"--headless", "--assets", assets, "--scene", "BadClips", "--frames", "5"},
+       {"BadClips.json", "component 'Animation' on object 'Body' failed in onCreate", "nope"}},
       {"missing",
        {"--headless", "--assets", assets, "--scene", "NoSuchScene", "--frames", "5"},
        {"NoSuchScene"}},

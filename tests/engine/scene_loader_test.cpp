@@ -201,6 +201,9 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheFaultAndLeaveNothingBehind) {
        "expected an array of 3 numbers"},
       {"broken_include.json", "broken_include.json", "objects[1]", "include", "not found"},
       {"absent.json", "absent.json", "", "", "file not found"},
+      // A callback that throws while the scene is being built fails the build.
+      {"broken_callback.json", "broken_callback.json", "", "",
+       "component 'Faulty' on object 'Bad' failed in onCreate: faulty on purpose"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -218,7 +221,9 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheFaultAndLeaveNothingBehind) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(w.objects(true), std::vector<GameObject*>{&before});
-    EXPECT_TRUE(log().empty()) << "no callback of a broken scene runs";
+    if (std::string(c.scene) != "broken_callback.json") {
+      EXPECT_TRUE(log().empty()) << "no callback of a broken scene runs";
+    }
   }
 }
 
