@@ -2,7 +2,7 @@
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-asan play bench clean assets
+.PHONY: all deps build test test-asan play bench clean assets fuzz
 
 all: build
 
@@ -31,8 +31,12 @@ play: build
 bench: build
 	@./build/bench/nutmeg_bench
 
+# Each fuzz target for FUZZ_SECONDS (default 300) under the sanitizers; see scripts/fuzz.
+fuzz: deps
+	@bash scripts/fuzz
+
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz
 
 # Regenerates the committed models, textures and sounds from tools/.
 assets:

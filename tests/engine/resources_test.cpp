@@ -108,6 +108,24 @@ TEST_F(ResourcesTest, BrokenImageFileIsAnErrorNamingTheFile) {
   }
 }
 
+TEST_F(ResourcesTest, ImageWhoseContentIsOfAnotherKindThanItsExtensionIsRefused) {
+  // A sound bitmap under a .png name would reach the bitmap decoder; any format could.
+  const std::vector<unsigned char> px(2 * 2 * 3, 200);
+  std::filesystem::create_directories(root / "Textures");
+  ASSERT_NE(stbi_write_bmp((root / "Textures/disguised.png").c_str(), 2, 2, 3, px.data()), 0);
+  try {
+    resources->load<Texture>("Textures/disguised");
+    FAIL() << "expected a ResourceError";
+  } catch (const ResourceError& e) {
+    EXPECT_EQ(e.file(), root / "Textures/disguised.png");
+    EXPECT_NE(std::string(e.what()).find("not of the kind its extension names"), std::string::npos)
+        << e.what();
+  }
+  // The same bitmap under its own extension reads.
+  std::filesystem::rename(root / "Textures/disguised.png", root / "Textures/plain.bmp");
+  ASSERT_NE(resources->load<Texture>("Textures/plain"), nullptr);
+}
+
 TEST_F(ResourcesTest, LoadAllOfAFolderIsSortedByFileName) {
   // Written out of order so that directory order cannot pass for sorted order.
   writePng("flags/10_wales.png", 2, 2);
