@@ -59,13 +59,12 @@ std::filesystem::path assetRoot(const Options& options) {
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
   if (options.home) {
     const TeamEntry* team = findTeam(*options.home);
-    store.setInt("selected_team_player_id", team->id);
-    store.setString("selected_team_player", team->name);
+    store.setValues({{"selected_team_player_id", team->id}, {"selected_team_player", team->name}});
   }
   if (options.away) {
     const TeamEntry* team = findTeam(*options.away);
-    store.setInt("selected_team_opponent_id", team->id);
-    store.setString("selected_team_opponent", team->name);
+    store.setValues(
+        {{"selected_team_opponent_id", team->id}, {"selected_team_opponent", team->name}});
   }
 }
 

@@ -19,7 +19,7 @@ JsonFile::JsonFile(std::filesystem::path file) : file_(std::move(file)) {
     root_ = parseJsonText(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     throw ResourceError(file_, "", std::string("not valid JSON (") + e.what() + ")");
-  } catch (const JsonNestingError& e) {
+  } catch (const JsonLimitError& e) {
     throw ResourceError(file_, "", e.what());
   }
 }

@@ -26,7 +26,7 @@ nlohmann::ordered_json readSceneFile(const std::filesystem::path& file) {
       message = message.substr(bracket + 2);
     }
     throw SceneError(name, "", "", message);
-  } catch (const JsonNestingError& e) {
+  } catch (const JsonLimitError& e) {
     throw SceneError(name, "", "", e.what());
   }
 }

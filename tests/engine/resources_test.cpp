@@ -224,6 +224,7 @@ TEST_F(ResourcesTest, MaterialIsSharedByPathAndInstancesAreOwnCopies) {
 }
 
 TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
   struct Case {
     const char* json;
     const char* field;
@@ -234,6 +235,9 @@ TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
       {R"({"colour": "#12"})", "colour"},
       {R"({"colour": [1, "x", 0]})", "colour[1]"},
       {R"({"color": [1, 1, 1]})", "color"},
+      // Read as a whole file's fault: a number past every number type, and deep nesting.
+      {R"({"colour": [1E999999999999999999, 1, 1]})", ""},
+      {deep.c_str(), ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -462,6 +466,14 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
          w.doc["skins"] = {{{"joints", {0}}}};
        },
        "nodes[1].children"},
+      {"indices that do not make whole triangles",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         const int idx = w.ushorts({0, 1, 2, 0}, "SCALAR");
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+       },
+       "meshes[0].primitives[0].indices"},
       {"node with two parents",
        [](testing_gltf::GltfWriter& w) {
          const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");

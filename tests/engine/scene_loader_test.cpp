@@ -301,6 +301,11 @@ TEST_F(HostileSceneFiles, DeepNestingIsRefusedWithAMessageInsteadOfOverflowingTh
   const std::string error = loadError("deep_prefabs.json");
   EXPECT_NE(error.find("objects nest deeper than 100 levels"), std::string::npos) << error;
 
+  // A number no number type holds.
+  write("scenes/huge_number.json", R"({"objects": [{"name": "Ball", "components": [{"type": "Probe",
+        "fields": {"speed": 6E196284196284669187}}]}]})");
+  EXPECT_NE(loadError("huge_number.json").find("number overflow"), std::string::npos);
+
   // Just inside the limits, a deep hierarchy loads.
   write("scenes/deep_enough.json",
         R"({"objects": [)" +
