@@ -2,9 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,6 +70,17 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
   }
 }
 
+// A trace that could not be written in full (a full disk) makes the run fail, saying so.
+bool traceWritten(std::ofstream* stream, const std::string& file) {
+  if (stream == nullptr) return true;
+  errno = 0;
+  stream->close();
+  if (!stream->fail()) return true;
+  std::fprintf(stderr, "%s: cannot write the trace file (%s)\n", file.c_str(),
+               errno != 0 ? std::strerror(errno) : "write failed");
+  return false;
+}
+
 }  // namespace
 
 int runGame(const Options& given) {
@@ -96,12 +109,14 @@ int runGame(const Options& given) {
   // The trace looks after each physics step, so it comes after the physics world.
   engine::PhysicsWorld::install(world);
   std::unique_ptr<std::ostream> traceFile;
+  std::ofstream* traceStream = nullptr;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
     if (!*file) {
       std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
       return 1;
     }
+    traceStream = file.get();
     traceFile = std::move(file);
   }
   MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
@@ -146,7 +161,8 @@ int runGame(const Options& given) {
     }
     trace.finish();
     std::printf("%s\n", trace.closingLine().c_str());
-    return window->finish();
+    const int windowed = window->finish();
+    return traceWritten(traceStream, options.trace) ? windowed : 1;
   }
   const float dt = static_cast<float>(options.frameTime);
   const auto started = std::chrono::steady_clock::now();
@@ -162,5 +178,5 @@ int runGame(const Options& given) {
   trace.finish();
   if (options.live) std::printf("\n");
   std::printf("%s\n", trace.closingLine().c_str());
-  return 0;
+  return traceWritten(traceStream, options.trace) ? 0 : 1;
 }
