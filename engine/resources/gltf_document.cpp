@@ -182,7 +182,10 @@ std::vector<T> GltfDocument::read(int index, const std::string& field, int compo
   const unsigned char* base = nullptr;
   size_t stride = elementSize;
   if (acc.bufferView >= 0) {
-    const auto& view = model_.bufferViews.at(static_cast<size_t>(acc.bufferView));
+    if (static_cast<size_t>(acc.bufferView) >= model_.bufferViews.size()) {
+      fail(where, "names buffer view " + std::to_string(acc.bufferView) + ", which does not exist");
+    }
+    const auto& view = model_.bufferViews[static_cast<size_t>(acc.bufferView)];
     if (view.byteStride != 0) stride = view.byteStride;
     base = readView(acc.bufferView, acc.byteOffset, acc.count, stride, elementSize, where);
   } else if (acc.count > kMaxElementsWithoutData) {

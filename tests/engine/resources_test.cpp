@@ -466,6 +466,13 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
          w.doc["skins"] = {{{"joints", {0}}}};
        },
        "nodes[1].children"},
+      {"accessor naming a buffer view that does not exist",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["bufferView"] = 7;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
       {"indices that do not make whole triangles",
        [](testing_gltf::GltfWriter& w) {
          const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
