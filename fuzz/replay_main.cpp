@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     std::vector<std::filesystem::path> inputs;
+    if (!std::filesystem::exists(argv[i])) continue;  // a target without kept failures yet
     if (std::filesystem::is_directory(argv[i])) {
       for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());

@@ -35,6 +35,12 @@ size_t componentSize(int componentType) {
   }
 }
 
+bool isUnsigned(int componentType) {
+  return componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+         componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+         componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+}
+
 template <class S>
 S fetch(const unsigned char* p) {
   S v;
@@ -149,6 +155,9 @@ std::vector<T> GltfDocument::read(int index, const std::string& field, int compo
   if (csize == 0) fail(where, "unsupported component type " + std::to_string(acc.componentType));
   if (!wantFloat && acc.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT)
     fail(field, where + " holds floats, integers expected");
+  // Indices and joints count things: a negative one names nothing.
+  if (!wantFloat && !isUnsigned(acc.componentType))
+    fail(field, where + " holds signed integers, unsigned ones expected");
   const size_t n = static_cast<size_t>(components);
   const size_t elementSize = csize * n;
 
@@ -210,7 +219,7 @@ std::vector<T> GltfDocument::read(int index, const std::string& field, int compo
     const auto& sp = acc.sparse;
     const size_t count = static_cast<size_t>(std::max(sp.count, 0));
     const size_t isize = componentSize(sp.indices.componentType);
-    if (isize == 0 || sp.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+    if (isize == 0 || !isUnsigned(sp.indices.componentType)) {
       fail(where + ".sparse.indices", "unsupported component type");
     }
     const unsigned char* idx =

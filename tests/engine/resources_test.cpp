@@ -473,6 +473,15 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
          w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
        },
        "accessors[0]"},
+      {"negative indices",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         const int idx = w.ushorts({0, 1, 0xCCCD}, "SCALAR");
+         w.doc["accessors"][idx]["componentType"] = 5122;  // signed: the last one reads -13107
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+       },
+       "meshes[0].primitives[0].indices"},
       {"indices that do not make whole triangles",
        [](testing_gltf::GltfWriter& w) {
          const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
