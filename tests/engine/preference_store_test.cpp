@@ -493,6 +493,29 @@ TEST_F(PreferenceStoreFile, WhatIsNotDamagedIsNeverMovedAside) {
   EXPECT_EQ(PreferenceStore(shelf / "prefs.db").getInt("ScoreLocal", -1), 3);
 }
 
+// A damaged file whose journal cannot go with it stays where it is, and so does the journal:
+// nothing is renamed alone and nothing is deleted. In a folder with the sticky bit only a file's
+// owner may rename it; the journal here belongs to someone else.
+TEST_F(PreferenceStoreFile, DamagedFileWhoseJournalCannotMoveStaysWithIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs two users: run as root";
+  fs::create_directories(folder_);
+  fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+  writeBytes(file_, "ScoreLocal=3\n");
+  giveToNobody(file_);
+  const fs::path journal = folder_ / "prefs.db-wal";
+  writeBytes(journal, "someone else's journal");
+  EXPECT_EQ(asUnprivilegedChild([&] {
+              PreferenceStore store(file_);
+              if (store.persistent()) return 10;
+              store.setInt("ScoreLocal", 1);
+              return store.getInt("ScoreLocal") == 1 ? 0 : 11;
+            }),
+            0);
+  EXPECT_EQ(readBytes(file_), "ScoreLocal=3\n");
+  EXPECT_EQ(readBytes(journal), "someone else's journal");
+  EXPECT_TRUE(movedAside(folder_).empty());
+}
+
 // Pairs written together are never found half-written, however the writer is stopped.
 TEST_F(PreferenceStoreFile, ValuesWrittenTogetherSurviveAKillTogether) {
   for (int round = 0; round < 5; ++round) {
