@@ -1,0 +1,13 @@
+#include "frontend/link_or_notice.hpp"
+
+#include "frontend/in_game_notice.hpp"
+#include "platform/platform_services.hpp"
+
+bool openLinkOrNotice(engine::World& world, const std::string& link) {
+  const platform::Services& services = platform::services();
+  if (services.links->openLink(link)) return true;
+  const bool copied = services.clipboard->setText(link);
+  InGameNotice::show(world, std::string("This link could not be opened here") +
+                                (copied ? " (it is on the clipboard):\n" : ":\n") + link);
+  return false;
+}
