@@ -47,12 +47,13 @@ Built build(engine::World& world, const std::string& name, int sortOrder, glm::v
   canvas.referenceResolution = {1280.0f, 720.0f};
   canvas.scaleMode = engine::CanvasScaleMode::Expand;
   canvas.sortOrder = sortOrder;
+  engine::GameObject* holder = b.root;
   if (scrim) {
-    engine::GameObject& back = world.createObject("Scrim", b.root);
-    fill(back);
-    back.addComponent<engine::Image>().colour = kScrimColour;
+    holder = &world.createObject("Scrim", b.root);
+    fill(*holder);
+    holder->addComponent<engine::Image>().colour = kScrimColour;
   }
-  b.panel = &world.createObject("Panel", b.root);
+  b.panel = &world.createObject("Panel", holder);
   auto& r = b.panel->addComponent<engine::RectLayout>();
   // Placed on the reference layout's centre, so the letterboxed canvas keeps it whole.
   r.anchorMin = r.anchorMax = {0.5f, 0.5f};

@@ -17,7 +17,7 @@ namespace code_built_panel {
 
 /// A persistent root with a canvas drawn above the scenes' (`sortOrder`), holding an opaque
 /// panel at `rect` (x, y, width, height in reference pixels from the bottom-left) with a
-/// centred label. With `scrim` a dark full-screen backing sits under the panel and takes every
+/// centred label. With `scrim` the panel sits on a dark full-screen backing that takes every
 /// press, so nothing behind the panel reads or answers.
 struct Built {
   engine::GameObject* root = nullptr;

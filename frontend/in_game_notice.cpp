@@ -30,7 +30,7 @@ void InGameNotice::show(engine::World& world, const std::string& message) {
   InGameNotice* notice = find(world);
   if (notice == nullptr) {
     const auto built = code_built_panel::build(world, kObjectName, kSortOrder,
-                                               {90.0f, 24.0f, 1100.0f, 150.0f}, false);
+                                               {90.0f, 590.0f, 1100.0f, 110.0f}, false);
     notice = &built.root->addComponent<InGameNotice>();
     notice->label_ = built.label;
     // The message keeps clear of the button at the panel's right end.

@@ -10,9 +10,9 @@ class Text;
 
 /// A short message to the player over whatever screen is up: what was copied to the clipboard,
 /// where the screenshot went, a link the desktop could not open. It shows on an opaque panel
-/// near the bottom of the screen for kSeconds of real time (menus stop game time), or until it
-/// is pressed; a newer message replaces the one shown. Each message is also written to the log
-/// as one line, "Notice: ...".
+/// along the top of the screen (over a title, clear of the buttons) for kSeconds of real time
+/// (menus stop game time), or until it is pressed; a newer message replaces the one shown. Each
+/// message is also written to the log as one line, "Notice: ...".
 ///
 /// The notice builds its own persistent object the first time it is needed, so every scene has
 /// it without authoring it.

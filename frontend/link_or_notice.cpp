@@ -6,8 +6,9 @@
 bool openLinkOrNotice(engine::World& world, const std::string& link) {
   const platform::Services& services = platform::services();
   if (services.links->openLink(link)) return true;
-  const bool copied = services.clipboard->setText(link);
+  const std::string byHand = services.links->openableForm(link);
+  const bool copied = services.clipboard->setText(byHand);
   InGameNotice::show(world, std::string("This link could not be opened here") +
-                                (copied ? " (it is on the clipboard):\n" : ":\n") + link);
+                                (copied ? " (it is on the clipboard):\n" : ":\n") + byHand);
   return false;
 }
