@@ -276,6 +276,12 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
   EXPECT_EQ(s.logCount("rateCount 0"), 1);
   ASSERT_TRUE(active(s, "AdController/Rate Canvas/Rate Pop Up"));
 
+  // The back key closes the pop-up before anything else; the result menu stays.
+  s.key(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(active(s, "AdController/Rate Canvas/Rate Pop Up"));
+  EXPECT_TRUE(active(s, menu));
+  RateScript::instance->ShowRate();  // as the next rate check would
+
   // Five stars and submit: stored for good, and the store page (which cannot open) is shown.
   const int notices = s.logCount("Notice: ");
   ASSERT_TRUE(s.click("AdController/Rate Canvas/Rate Pop Up/Panel/Star 5 Button"));
