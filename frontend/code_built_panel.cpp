@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/resources/resources.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -15,6 +16,7 @@ namespace {
 constexpr glm::vec4 kPanelColour{0.04f, 0.14f, 0.08f, 1.0f};
 constexpr glm::vec4 kScrimColour{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kButtonColour{0.18f, 0.62f, 0.31f, 1.0f};
+constexpr const char* kButtonSprite = "textures/ui/button";
 
 engine::RectLayout& fill(engine::GameObject& o) {
   auto& r = o.addComponent<engine::RectLayout>();
@@ -72,7 +74,11 @@ engine::GameObject& addButton(engine::World& world, engine::GameObject& panel,
   auto& r = o.addComponent<engine::RectLayout>();
   r.anchoredPosition = centre;
   r.sizeDelta = {200.0f, 72.0f};
-  o.addComponent<engine::Image>().colour = kButtonColour;
+  auto& image = o.addComponent<engine::Image>();
+  // The scenes' button face when the assets have it, a plain face otherwise.
+  engine::Resources* res = engine::Resources::of(world);
+  image.sprite = res != nullptr ? res->load<engine::Sprite>(kButtonSprite) : nullptr;
+  if (image.sprite == nullptr) image.colour = kButtonColour;
   o.addComponent<engine::Button>().onClick.add(std::move(onClick));
   label(world, o, text, 28.0f);
   return o;

@@ -6,6 +6,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "frontend/code_built_panel.hpp"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr const char* kObjectName = "In-Game Notice";
+constexpr glm::vec4 kNoticeColour{0.08f, 0.2f, 0.38f, 1.0f};
 // Above every scene's canvas and the error screen's, so a message is never hidden.
 constexpr int kSortOrder = 200;
 
@@ -30,16 +33,17 @@ void InGameNotice::show(engine::World& world, const std::string& message) {
   InGameNotice* notice = find(world);
   if (notice == nullptr) {
     const auto built = code_built_panel::build(world, kObjectName, kSortOrder,
-                                               {90.0f, 590.0f, 1100.0f, 110.0f}, false);
+                                               {140.0f, 586.0f, 1000.0f, 114.0f}, false);
     notice = &built.root->addComponent<InGameNotice>();
     notice->label_ = built.label;
-    // The message keeps clear of the button at the panel's right end.
-    if (auto* r = built.label->gameObject().getComponent<engine::RectLayout>()) {
-      r->sizeDelta = {-240.0f, 0.0f};
-      r->anchoredPosition = {-120.0f, 0.0f};
-    }
-    code_built_panel::addButton(world, *built.panel, "Notice OK Button", "OK", {430.0f, 0.0f},
-                                [notice] { notice->gameObject().setActive(false); });
+    notice->label_->fontSize = 24.0f;
+    // Set apart from the menus' dark green, which it often lies over.
+    built.panel->getComponent<engine::Image>()->colour = kNoticeColour;
+    if (auto* r = built.label->gameObject().getComponent<engine::RectLayout>())
+      r->sizeDelta = {-40.0f, -20.0f};
+    // A press anywhere on the notice puts it away.
+    built.panel->addComponent<engine::Button>().onClick.add(
+        [notice] { notice->gameObject().setActive(false); });
   }
   notice->label_->text = message;
   notice->left_ = kSeconds;

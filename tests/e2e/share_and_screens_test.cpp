@@ -179,8 +179,8 @@ TEST_P(EveryScreen, KeepsItsContentInsideTheWindowAndItsPanelsOpaque) {
   }
 
   InGameNotice::show(s.world(), "Copied to the clipboard, ready to paste:\nI'm Playing Nutmeg");
-  // The notice is a strip of text and a button; its label fills the panel, so only its place
-  // in the window is judged.
+  // The notice is a strip of text whose label fills the panel, so only its place in the window
+  // is judged.
   judge("notice");
   EXPECT_TRUE(active(s, "In-Game Notice/Panel"));
   s.find("In-Game Notice")->setActive(false);
@@ -225,7 +225,7 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
   EXPECT_NE(InGameNotice::shown(s.world()).find(store), std::string::npos)
       << InGameNotice::shown(s.world());
   EXPECT_EQ(clipboard(), store);
-  ASSERT_TRUE(s.click("In-Game Notice/Panel/Notice OK Button"));
+  ASSERT_TRUE(s.click("In-Game Notice/Panel"));
   EXPECT_EQ(InGameNotice::shown(s.world()), "");
 
   // The back key closes an open panel first, and walks back one screen at a time.
