@@ -19,17 +19,19 @@ inline std::filesystem::path sourceDir() { return NUTMEG_SOURCE_DIR; }
 
 /// A fresh folder under the system's temporary folder, removed when the process exits normally.
 inline const std::filesystem::path& workFolder() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed, so that the exit handler below still finds it.
+  static const std::filesystem::path* const folder = [] {
     spdlog::set_level(spdlog::level::off);
     std::string pattern = (std::filesystem::temp_directory_path() / "nutmeg-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const auto* made = new std::filesystem::path(pattern);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(workFolder(), ec);
     });
-    return std::filesystem::path(pattern);
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 /// Writes bytes to `relative` inside the work folder (making its folders) and returns the path.
