@@ -30,7 +30,9 @@
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
+#include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
+#include "platform/platform_services.hpp"
 
 namespace {
 
@@ -45,7 +47,8 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
+              f.score[1]);
   std::fflush(stdout);
 }
 
@@ -53,6 +56,16 @@ std::filesystem::path assetRoot(const Options& options) {
   if (!options.assets.empty()) return options.assets;
   if (const char* env = std::getenv("NUTMEG_ASSETS"); env != nullptr && *env != '\0') return env;
   return NUTMEG_ASSET_DIR;
+}
+
+// --crash-for-test: once crash collection is on, die of a fatal signal as a real fault would.
+void crashIfAsked(const Options& options, engine::World& world) {
+  if (!options.crashForTest) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->crashes().collectionEnabled()) {
+    spdlog::warn("crashing on purpose (--crash-for-test)");
+    std::abort();
+  }
 }
 
 // The selection screens store both the kit name and the id of each side; the match reads both.
@@ -114,6 +127,11 @@ int runGame(const Options& given) {
   engine::PreferenceService& prefs = engine::PreferenceService::install(
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                    : std::filesystem::path(options.prefs));
+  // Beside the store: the analytics queue and crash reports.
+  std::filesystem::path dataFolder = prefs.store().file().parent_path();
+  if (dataFolder.empty()) dataFolder = engine::PreferenceStore::defaultPath().parent_path();
+  platform::OnlineServices::install(world, prefs.store(), platform::services().settings->services,
+                                    dataFolder, platform::programBuildId(NUTMEG_VERSION));
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) {
     Autoplay::install(world);
@@ -144,6 +162,7 @@ int runGame(const Options& given) {
 
   if (window) {
     while (window->frame(world)) {
+      crashIfAsked(options, world);
     }
     trace.finish();
     std::printf("%s\n", trace.closingLine().c_str());
@@ -153,6 +172,7 @@ int runGame(const Options& given) {
   const auto started = std::chrono::steady_clock::now();
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
+    crashIfAsked(options, world);
     if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/text.hpp"
 #include "monetisation/ad_controller.hpp"
+#include "monetisation/firebase_manager.hpp"
 #include "monetisation/rate_script.hpp"
 #include "monetisation/remote_config_handler.hpp"
 #include "monetisation/share_manager.hpp"
@@ -105,9 +107,24 @@ void registerRemoteConfigHandler(engine::ComponentRegistry& registry) {
       .field("isTestMode", &RemoteConfigHandler::isTestMode);
 }
 
+void registerFirebaseManager(engine::ComponentRegistry& registry) {
+  registry.add<FirebaseManager>("FirebaseManager")
+      .field("displayText", &FirebaseManager::displayText)
+      .field("levelUpCharacter", &FirebaseManager::levelUpCharacter)
+      .field("snakeKilledEvent", &FirebaseManager::snakeKilledEvent)
+      .field("snakeEventWord", &FirebaseManager::snakeEventWord)
+      .method("FetchData", &FirebaseManager::FetchData)
+      .method("DisplayData", &FirebaseManager::DisplayData)
+      .method("DisplayAllKeys", &FirebaseManager::DisplayAllKeys)
+      .method("CallLfEvent", &FirebaseManager::CallLfEvent)
+      .method("CallSnakeKilledEvent", &FirebaseManager::CallSnakeKilledEvent)
+      .method("CallRemoteConfigEvent", &FirebaseManager::CallRemoteConfigEvent);
+}
+
 }  // namespace
 
 void registerMonetisationComponents(engine::ComponentRegistry& registry) {
   registerAdController(registry);
   registerRemoteConfigHandler(registry);
+  registerFirebaseManager(registry);
 }
