@@ -47,8 +47,7 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
-              f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
   std::fflush(stdout);
 }
 

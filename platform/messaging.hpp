@@ -27,6 +27,7 @@ class Messaging {
   /// Asks for a token once, the first time it is switched on.
   void setTokenRegistrationOnInitEnabled(bool on);
   const std::string& token() const { return token_; }
+  size_t handlers() const { return tokenHandlers_.size() + messageHandlers_.size(); }
 
   /// Looks for new messages when the poll interval has passed; called every frame.
   void poll();
