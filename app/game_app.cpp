@@ -126,9 +126,13 @@ int runGame(const Options& given) {
   engine::PreferenceService& prefs = engine::PreferenceService::install(
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                    : std::filesystem::path(options.prefs));
-  // Beside the store: the analytics queue and crash reports.
-  std::filesystem::path dataFolder = prefs.store().file().parent_path();
-  if (dataFolder.empty()) dataFolder = engine::PreferenceStore::defaultPath().parent_path();
+  // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
+  // in memory too (no crash reports then).
+  const std::filesystem::path& storeFile = prefs.store().file();
+  const std::filesystem::path dataFolder =
+      storeFile == ":memory:" ? std::filesystem::path()
+      : storeFile.has_parent_path() ? storeFile.parent_path()
+                                    : std::filesystem::path(".");
   platform::OnlineServices::install(world, prefs.store(), platform::services().settings->services,
                                     dataFolder, platform::programBuildId(NUTMEG_VERSION));
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);

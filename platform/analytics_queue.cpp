@@ -8,8 +8,10 @@
 
 namespace platform {
 
-AnalyticsQueue::AnalyticsQueue(std::filesystem::path folder)
-    : journal_(folder / "analytics-events.jsonl"), confirmedFile_(folder / "analytics-sent") {
+AnalyticsQueue::AnalyticsQueue(std::filesystem::path folder) {
+  if (folder.empty()) return;
+  journal_ = folder / "analytics-events.jsonl";
+  confirmedFile_ = folder / "analytics-sent";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   load();

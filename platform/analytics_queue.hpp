@@ -18,6 +18,7 @@ namespace platform {
 /// warning naming the file and the line. Without a writable folder the queue lives in memory.
 class AnalyticsQueue {
  public:
+  /// An empty folder keeps the queue in memory.
   explicit AnalyticsQueue(std::filesystem::path folder);
   ~AnalyticsQueue();
   AnalyticsQueue(const AnalyticsQueue&) = delete;

@@ -126,6 +126,10 @@ CrashReporter::CrashReporter(std::filesystem::path folder, std::string buildId)
     : folder_(std::move(folder)), buildId_(std::move(buildId)) {}
 
 void CrashReporter::enableCollection() {
+  if (folder_.empty()) {
+    spdlog::info("crash reports stay off: the preferences are kept in memory only");
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
@@ -167,6 +171,7 @@ void CrashReporter::enableCollection() {
 
 std::vector<std::filesystem::path> CrashReporter::keptReports() const {
   std::vector<std::filesystem::path> out;
+  if (folder_.empty()) return out;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     const std::string name = entry.path().filename().string();

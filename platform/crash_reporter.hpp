@@ -18,7 +18,8 @@ class CrashReporter {
  public:
   CrashReporter(std::filesystem::path folder, std::string buildId);
 
-  /// Installs the handler (once per process; a second reporter only moves the folder).
+  /// Installs the handler (once per process; a second reporter only moves the folder). Without
+  /// a folder (a store kept in memory) collection stays off, saying so.
   void enableCollection();
   bool collectionEnabled() const { return enabled_; }
 

@@ -23,7 +23,7 @@ OnlineServices::OnlineServices(engine::World& world, engine::PreferenceStore& st
       remoteSettings_(connection_),
       analytics_(connection_, dataFolder),
       messaging_(connection_),
-      crashes_(dataFolder / "crashes", std::move(buildId)) {
+      crashes_(dataFolder.empty() ? dataFolder : dataFolder / "crashes", std::move(buildId)) {
   unsent_ = crashes_.keptReports();
   for (const auto& report : unsent_)
     spdlog::warn("a crash report from an earlier run was kept: {}", report.string());

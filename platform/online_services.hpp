@@ -21,7 +21,8 @@ namespace platform {
 
 /// The game's own services for one world: the connection and session, the remote switches,
 /// the remote settings, analytics, messaging and crash reports. Data that must outlive the
-/// process (the analytics queue, crash reports) lives in `dataFolder`, beside the store.
+/// process (the analytics queue, crash reports) lives in `dataFolder`, beside the store; with an
+/// empty one (a store kept in memory) the queue is kept in memory and crash reports are off.
 ///
 /// Installed once by the application (tests install their own); components reach it with
 /// `OnlineServices::find(world())`. When it starts it logs every crash report an earlier run

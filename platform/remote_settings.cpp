@@ -175,6 +175,9 @@ void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason
                                  std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                      std::chrono::duration<double>(retryAfter));
       spdlog::warn("{}", error);
+    } else if (connection_.offline()) {
+      // The usual state of a game without a back end: the defaults are what it runs on.
+      spdlog::info("remote settings keep their defaults: {}", error);
     } else {
       spdlog::error("remote settings fetch failed: {}", error);
     }

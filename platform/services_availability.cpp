@@ -26,7 +26,7 @@ void checkServicesAvailability(engine::World& world, std::function<void(Dependen
     status = DependencyStatus::UnavailableMissing;
   } else if (!s->connection().offline() && !isServicesUrl(s->connection().settings().url)) {
     status = DependencyStatus::UnavailableInvalid;
-  } else if (!s->analytics().queue().persistent()) {
+  } else if (!s->analytics().queue().journal().empty() && !s->analytics().queue().persistent()) {
     status = DependencyStatus::UnavailablePermission;
   }
   world.mainThreadQueue().post([status, done = std::move(done)] { done(status); });

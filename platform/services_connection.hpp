@@ -36,6 +36,9 @@ class ServicesConnection {
 
   ServicesConnection(engine::MainThreadQueue& queue, engine::PreferenceStore& store,
                      ServicesSettings settings);
+  ~ServicesConnection() { *alive_ = false; }
+  ServicesConnection(const ServicesConnection&) = delete;
+  ServicesConnection& operator=(const ServicesConnection&) = delete;
 
   const ServicesSettings& settings() const { return settings_; }
   bool offline() const { return settings_.offline(); }
@@ -80,11 +83,6 @@ class ServicesConnection {
   std::vector<Done> signInWaiters_;
   // Completions posted to the queue check this, so that none runs after the connection is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
- public:
-  ~ServicesConnection() { *alive_ = false; }
-  ServicesConnection(const ServicesConnection&) = delete;
-  ServicesConnection& operator=(const ServicesConnection&) = delete;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/services_protocol.hpp"
 
 #include <cmath>
+#include <sstream>
 
 namespace platform::protocol {
 
@@ -33,6 +34,13 @@ std::string wrongType(std::string_view endpoint, std::string_view field, const c
                       const nlohmann::json& got) {
   return fieldError(endpoint, field,
                     std::string("expected ") + expected + ", got " + typeName(got));
+}
+
+// "5", "0.5", "120": seconds as a person writes them.
+std::string seconds(double s) {
+  std::ostringstream out;
+  out << s;
+  return out.str();
 }
 
 }  // namespace
@@ -83,7 +91,7 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
     case HttpFailure::None:
       break;
     case HttpFailure::TimedOut:
-      a.error = at + "no answer within " + std::to_string(limits.timeoutSeconds) +
+      a.error = at + "no answer within " + seconds(limits.timeoutSeconds) +
                 " s (timed out: " + r.error + ")";
       return a;
     case HttpFailure::TooLarge:
@@ -102,23 +110,23 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
   nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
   if (r.status == 429) {
     a.throttled = true;
-    double seconds = -1.0;
+    double wait = -1.0;
     if (body.is_object() && body.contains("retryAfter") && body["retryAfter"].is_number()) {
-      seconds = body["retryAfter"].get<double>();
+      wait = body["retryAfter"].get<double>();
     } else if (!r.retryAfter.empty()) {
       char* end = nullptr;
-      seconds = std::strtod(r.retryAfter.c_str(), &end);
-      if (end == nullptr || *end != '\0') seconds = -1.0;
+      wait = std::strtod(r.retryAfter.c_str(), &end);
+      if (end == nullptr || *end != '\0') wait = -1.0;
     }
-    if (!(seconds >= 0.0 && seconds <= 7.0 * 86400.0)) {
+    if (!(wait >= 0.0 && wait <= 7.0 * 86400.0)) {
       a.throttled = false;
       a.invalid = true;
       a.error = fieldError(endpoint, "retryAfter",
                            "a throttled answer needs a retry time in seconds (0 to a week)");
       return a;
     }
-    a.retryAfterSeconds = seconds;
-    a.error = at + "throttled for " + std::to_string(seconds) + " s";
+    a.retryAfterSeconds = wait;
+    a.error = at + "throttled for " + seconds(wait) + " s";
     return a;
   }
   if (r.status == 401) a.unauthorized = true;

@@ -5,32 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/own_config.hpp"
 #include "tests/match/match_run.hpp"
 
 namespace {
 
-// The user's own settings file must not steer the runs: an empty config folder of the test's.
-class OwnConfig {
- public:
-  explicit OwnConfig(const std::filesystem::path& dir) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old;
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  }
-  ~OwnConfig() {
-    if (previous_.empty()) {
-      ::unsetenv("XDG_CONFIG_HOME");
-    } else {
-      ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
-    }
-  }
-
- private:
-  std::string previous_;
-};
-
 TEST(CrashReport, ADeliberateCrashLeavesAReportThatTheNextLaunchFinds) {
   match_test::ScratchDir dir("app_crash");
-  OwnConfig config(dir.path / "config");
+  apptest::OwnConfig config(dir.path / "config");
   const std::string prefs = (dir.path / "data" / "prefs.db").string();
   const match_test::BinaryRun crashed =
       match_test::runBinary({"--headless", "--prefs", prefs, "--frames", "600", "--crash-for-test"},

@@ -108,6 +108,32 @@ TEST(FirebaseManagerStart, OnlineItFetchesActivatesAndLogsMessagesTwiceAfterFive
   EXPECT_TRUE(svctest::logged(log, "@@@ data disabled in config"));
 }
 
+TEST(FirebaseManagerStart, OfflineTheDefaultsHoldAndTheTokenIsLocal) {
+  ServicesWorld w(svctest::online(""));
+  montest::LogCapture log;
+  FirebaseManager& m = addManager(w.world);
+  ASSERT_GE(w.runUntil([&] { return svctest::logged(log, "Received a new registration token"); }),
+            0);
+  EXPECT_EQ(m.dependencyStatus, platform::DependencyStatus::Available);
+  for (const char* line : {"Fetching data...", "Fetch encountered an error.",
+                           "Fetch failed for unknown reason", "RemoteConfig configured and ready!"})
+    EXPECT_TRUE(svctest::logged(log, line)) << line;
+  EXPECT_EQ(w.services->settings().getValue("interstitialFrequency").longValue(), 2);
+  EXPECT_EQ(w.services->settings().keys().size(), 15u);
+  m.LogEvent("menu_opened");
+  m.CallLfEvent();
+  m.LogSnakeEvent(3);
+  EXPECT_TRUE(svctest::logged(log, "LogEvent menu_opened"));
+  EXPECT_TRUE(svctest::logged(log, "Sent Snake Event 3"));
+  const auto events = w.services->analytics().queue().oldest(10);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[1]["name"], "lfcalled");
+  EXPECT_EQ(events[2]["name"], "level_up");
+  EXPECT_EQ(events[2]["params"]["level"], 5);
+  EXPECT_DOUBLE_EQ(events[2]["params"]["hit_accuracy"].get<double>(), static_cast<double>(3.14f));
+  EXPECT_EQ(events[3]["name"], "snake 3");
+}
+
 TEST(FirebaseManagerFetch, BadOrThrottledAnswersActivateNothing) {
   struct Case {
     const char* what;
