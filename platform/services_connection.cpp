@@ -39,7 +39,13 @@ ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
     : queue_(queue),
       store_(store),
       settings_(std::move(settings)),
-      http_(queue, limitsOf(settings_)) {}
+      http_(queue, limitsOf(settings_)) {
+  // Read at once, so that a step asking whether a user is signed in sees a kept session even
+  // while the core is still starting.
+  const std::string token = store_.getString(kSessionTokenKey);
+  const std::string user = store_.getString(kSessionUserKey);
+  if (protocol::isToken(token) && !user.empty()) session_ = {token, user};
+}
 
 std::string ServicesConnection::offlineError() {
   return "services: offline (services.url is empty)";
@@ -72,9 +78,6 @@ void ServicesConnection::initialize(Done done) {
   core_ = CoreState::Initializing;
   later([this] {
     installId();
-    const std::string token = store_.getString(kSessionTokenKey);
-    const std::string user = store_.getString(kSessionUserKey);
-    if (protocol::isToken(token) && !user.empty()) session_ = {token, user};
     core_ = CoreState::Initialized;
     finish(initWaiters_, {});
   });

@@ -49,7 +49,7 @@ class ServicesConnection {
   const std::string& installId();
 
   CoreState coreState() const { return core_; }
-  /// Starts the services core (the install id, the kept session); completes in the next frame.
+  /// Starts the services core (the install id); completes in the next frame.
   /// Callers that come while it starts wait for the same completion.
   void initialize(Done done);
 

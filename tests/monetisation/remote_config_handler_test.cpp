@@ -124,14 +124,22 @@ TEST_F(RemoteSwitchesTest, TheSessionIsKeptInTheStoreAndReusedByTheNextLaunch) {
   for (int launch = 0; launch < 2; ++launch) {
     ServicesWorld w(svctest::online(server.url()), true, data.path);
     RemoteConfigHandler& h = addHolder(w);
-    ASSERT_GE(w.runUntil([&] { return h.isInitialized; }), 0);
+    // On the second launch a duplicate starts in the same frame, while the core is starting:
+    // it too finds the kept session.
+    if (launch == 1) addHolder(w);
+    ASSERT_GE(w.runUntil([&] {
+      return h.isInitialized && server.requests("switches").size() == 1u + 2u * launch &&
+             w.services->connection().http().idle() && w.world.mainThreadQueue().empty();
+    }),
+              0);
     RemoteConfigHandler::Instance = nullptr;
   }
   const auto signins = server.requests("signin");
   ASSERT_EQ(signins.size(), 1u);
   const auto fetches = server.requests("switches");
-  ASSERT_EQ(fetches.size(), 2u);
+  ASSERT_EQ(fetches.size(), 3u);
   EXPECT_EQ(fetches[0]["auth"], fetches[1]["auth"]);
+  EXPECT_EQ(fetches[0]["auth"], fetches[2]["auth"]);
   EXPECT_TRUE(fetches[0]["auth"].get<std::string>().starts_with("Bearer "));
 }
 
