@@ -67,6 +67,16 @@ void crashIfAsked(const Options& options, engine::World& world) {
   }
 }
 
+// A headless run does not outrun its own services: while an answer is awaited it keeps to real
+// time, so that the answer lands in the frame it would for a player (the boot's remote switches
+// before the splash asks for banners). Offline, nothing is awaited and nothing waits.
+void keepPaceWithServices(const Options& options, engine::World& world) {
+  if (options.live) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->awaitingAnswer())
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.frameTime));
+}
+
 // The selection screens store both the kit name and the id of each side; the match reads both.
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
   if (options.home) {
@@ -176,6 +186,7 @@ int runGame(const Options& given) {
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
     crashIfAsked(options, world);
+    keepPaceWithServices(options, world);
     if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;

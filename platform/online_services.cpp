@@ -18,7 +18,8 @@ constexpr size_t kMaxReportBytes = 64 * 1024;
 OnlineServices::OnlineServices(engine::World& world, engine::PreferenceStore& store,
                                ServicesSettings settings, const std::filesystem::path& dataFolder,
                                std::string buildId)
-    : connection_(world.mainThreadQueue(), store, std::move(settings)),
+    : world_(world),
+      connection_(world.mainThreadQueue(), store, std::move(settings)),
       switches_(connection_),
       remoteSettings_(connection_),
       analytics_(connection_, dataFolder),
@@ -40,6 +41,10 @@ OnlineServices& OnlineServices::install(engine::World& world, engine::Preference
 
 OnlineServices* OnlineServices::find(const engine::World& world) {
   return world.system<OnlineServices>();
+}
+
+bool OnlineServices::awaitingAnswer() {
+  return !connection_.http().idle() || !world_.mainThreadQueue().empty();
 }
 
 void OnlineServices::beginFrame() {

@@ -46,11 +46,15 @@ class OnlineServices : public engine::EngineSystem {
   Messaging& messaging() { return messaging_; }
   CrashReporter& crashes() { return crashes_; }
 
+  /// A request is under way, or its answer waits for the next frame.
+  bool awaitingAnswer();
+
   void beginFrame() override;
 
  private:
   void sendKeptReports();
 
+  engine::World& world_;
   ServicesConnection connection_;
   RemoteSwitches switches_;
   RemoteSettings remoteSettings_;
