@@ -152,6 +152,7 @@ TEST_F(RemoteSwitchesTest, AFailedChainLogsOneErrorAndKeepsTheAuthoredSwitches) 
     bool offline;
     bool down;
     std::vector<std::string> mentions;
+    nlohmann::json switches = {{"BannerAd", false}};
   };
   const Case cases[] = {
       {"offline", {}, true, false, {"sign-in failed", "services.url is empty"}},
@@ -201,7 +202,7 @@ TEST_F(RemoteSwitchesTest, AFailedChainLogsOneErrorAndKeepsTheAuthoredSwitches) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     montest::TempFolder dir;
-    ReferenceServer server(dir.path, {{"switches", {{"BannerAd", false}}}}, c.faults);
+    ReferenceServer server(dir.path, {{"switches", c.switches}}, c.faults);
     ASSERT_TRUE(server.running());
     const std::string url = c.offline ? "" : c.down ? svctest::deadUrl() : server.url();
     ServicesWorld w(svctest::online(url, 0.5));
