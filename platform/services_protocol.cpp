@@ -1,5 +1,6 @@
 #include "platform/services_protocol.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -210,11 +211,9 @@ std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, lo
   if (r == nullptr) return error;
   if (!r->is_number_integer()) return wrongType(kEvents, "received", "an integer", *r);
   const long long n = r->get<long long>();
-  if (n < 0 || n > lastSent)
-    return fieldError(kEvents, "received",
-                      std::to_string(n) + " is not a sequence number that was sent (0 to " +
-                          std::to_string(lastSent) + ")");
-  received = n;
+  if (n < 0) return fieldError(kEvents, "received", std::to_string(n) + " is below zero");
+  // More than was sent: the server held these already (a confirmation lost on the way).
+  received = std::min(n, lastSent);
   return {};
 }
 

@@ -56,6 +56,7 @@ std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>
 /// "values" (an object of scalars) and "fetchTime" (milliseconds since 1970).
 std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohmann::json>& values,
                          long long& fetchTimeMs);
+/// `received`: the highest sequence number the services hold, at most `lastSent`.
 std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, long long& received);
 std::string readMessagingToken(const nlohmann::json& body, std::string& token);
 struct Message {
