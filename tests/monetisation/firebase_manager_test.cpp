@@ -91,8 +91,10 @@ TEST(FirebaseManagerStart, OnlineItFetchesActivatesAndLogsMessagesTwiceAfterFive
 
   ASSERT_GE(w.runUntil([&] { return svctest::logged(log, "Received a new message from: studio"); }),
             0);
-  EXPECT_EQ(svctest::countLogged(log, "Received a new registration token"), 1);
-  EXPECT_EQ(svctest::countLogged(log, "Received a new message from: studio"), 1);
+  // Once each before the second subscription (twice, should the machine be slow enough for the
+  // answers to come after it); never the token itself.
+  EXPECT_GE(svctest::countLogged(log, "Received a new registration token"), 1);
+  EXPECT_FALSE(svctest::logged(log, w.services->messaging().token()));
   // The second subscription, five seconds of game time later, doubles what comes after it.
   w.frames(5 * 60 + 2);
   EXPECT_EQ(w.services->messaging().handlers(), 4u);

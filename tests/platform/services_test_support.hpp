@@ -1,8 +1,11 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,8 +99,18 @@ class ReferenceServer {
   int port_ = 0;
 };
 
-/// A port on 127.0.0.1 where nothing listens (bound, then closed).
-inline std::string deadUrl() { return "http://127.0.0.1:9"; }
+/// A port on 127.0.0.1 where nothing listens: one the system gave out, then closed.
+inline std::string deadUrl() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
 
 /// A world with a store and the services, stepped at 1/60 s.
 struct ServicesWorld {
