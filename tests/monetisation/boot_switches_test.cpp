@@ -28,7 +28,8 @@ using Strings = std::vector<std::string>;
 // authors (every placement on) and an ad manager that records what reaches it. The holder's
 // chain is given its time before the boot scene starts, so what the splash asks for shows the
 // switch values the chain left.
-Strings bootPlacements(const std::string& url, montest::LogCapture& log) {
+Strings bootPlacements(const std::string& url, int& chainErrors) {
+  montest::LogCapture log;
   montest::calls().clear();
   montest::FakePlatform platform;
   engine::ComponentRegistry registry;
@@ -63,6 +64,8 @@ Strings bootPlacements(const std::string& url, montest::LogCapture& log) {
     return holder.isInitialized || svctest::logged(log, "RemoteConfigHandler: ");
   }),
             0);
+  // Counted before the boot scene, whose own holder (if it has one) is a duplicate of this one.
+  chainErrors = svctest::countLogged(log, "RemoteConfigHandler: ");
 
   std::string error;
   EXPECT_TRUE(scenes.loadSceneNow(0, &error)) << error;
@@ -84,20 +87,19 @@ TEST(BootSwitches, BannerAdFalseFromTheServerTakesTheTopBannersAwayAndNothingEls
   montest::TempFolder folder;
   svctest::ReferenceServer server(folder.path, {{"switches", {{"BannerAd", false}}}});
   ASSERT_TRUE(server.running());
-  montest::LogCapture log;
-  const Strings served = bootPlacements(server.url(), log);
+  int errors = -1;
+  const Strings served = bootPlacements(server.url(), errors);
   EXPECT_FALSE(has(served, "ShowTopLeftBannerAd")) << ::testing::PrintToString(served);
   EXPECT_FALSE(has(served, "ShowTopRightBannerAd")) << ::testing::PrintToString(served);
   EXPECT_TRUE(has(served, "ShowAppOpenAd")) << ::testing::PrintToString(served);
-  EXPECT_EQ(svctest::countLogged(log, "RemoteConfigHandler: "), 0);
+  EXPECT_EQ(errors, 0);
 
   server.stop();
-  montest::LogCapture downLog;
-  const Strings authored = bootPlacements(server.url(), downLog);
+  const Strings authored = bootPlacements(server.url(), errors);
   EXPECT_TRUE(has(authored, "ShowTopLeftBannerAd")) << ::testing::PrintToString(authored);
   EXPECT_TRUE(has(authored, "ShowTopRightBannerAd"));
   EXPECT_TRUE(has(authored, "ShowAppOpenAd"));
-  EXPECT_EQ(svctest::countLogged(downLog, "RemoteConfigHandler: "), 1);
+  EXPECT_EQ(errors, 1);
   Strings others = served;
   others.insert(others.end(), {"ShowTopLeftBannerAd", "ShowTopRightBannerAd"});
   std::sort(others.begin(), others.end());
