@@ -3,9 +3,11 @@
 #include <stdexcept>
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/text.hpp"
 #include "monetisation/ad_controller.hpp"
 #include "monetisation/call_backs_controller.hpp"
 #include "monetisation/cross_promotion_call.hpp"
+#include "monetisation/firebase_manager.hpp"
 #include "monetisation/native_share_button.hpp"
 #include "monetisation/rate_check_on_show.hpp"
 #include "monetisation/rate_script.hpp"
@@ -110,6 +112,20 @@ void registerRemoteConfigHandler(engine::ComponentRegistry& registry) {
       .field("isTestMode", &RemoteConfigHandler::isTestMode);
 }
 
+void registerFirebaseManager(engine::ComponentRegistry& registry) {
+  registry.add<FirebaseManager>("FirebaseManager")
+      .field("displayText", &FirebaseManager::displayText)
+      .field("levelUpCharacter", &FirebaseManager::levelUpCharacter)
+      .field("snakeKilledEvent", &FirebaseManager::snakeKilledEvent)
+      .field("snakeEventWord", &FirebaseManager::snakeEventWord)
+      .method("FetchData", &FirebaseManager::FetchData)
+      .method("DisplayData", &FirebaseManager::DisplayData)
+      .method("DisplayAllKeys", &FirebaseManager::DisplayAllKeys)
+      .method("CallLfEvent", &FirebaseManager::CallLfEvent)
+      .method("CallSnakeKilledEvent", &FirebaseManager::CallSnakeKilledEvent)
+      .method("CallRemoteConfigEvent", &FirebaseManager::CallRemoteConfigEvent);
+}
+
 void registerShareRateAndRewards(engine::ComponentRegistry& registry) {
   registry.add<NativeShareButton>("NativeShareButton")
       .method("ShareScreenshot", &NativeShareButton::ShareScreenshot)
@@ -151,5 +167,6 @@ void registerShareRateAndRewards(engine::ComponentRegistry& registry) {
 void registerMonetisationComponents(engine::ComponentRegistry& registry) {
   registerAdController(registry);
   registerRemoteConfigHandler(registry);
+  registerFirebaseManager(registry);
   registerShareRateAndRewards(registry);
 }

@@ -167,9 +167,9 @@ std::filesystem::path Settings::userFile() {
 Settings Settings::load(const std::filesystem::path& file) {
   const engine::JsonFile json(file);
   const nlohmann::json& root = json.root();
-  json.expectObject(
-      root, "",
-      {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId", "adUnitIds"});
+  json.expectObject(root, "",
+                    {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId",
+                     "adUnitIds", "services"});
 
   Settings s;
   auto text = [&](std::string_view key, std::string& out, bool (*valid)(std::string_view),
@@ -198,6 +198,9 @@ Settings Settings::load(const std::filesystem::path& file) {
         json.fail(field, "'" + id + "' is not an ad-unit id (publisher/10-digit unit)");
       slot->second = std::move(id);
     }
+  }
+  if (const nlohmann::json* services = json.member(root, "", "services", false)) {
+    s.services = ServicesSettings::parse(json, *services);
   }
   return s;
 }

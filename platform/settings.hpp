@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services_settings.hpp"
+
 namespace platform {
 
 /// The deployment's settings: the game's own package identifier, the hosts and ids of the
@@ -26,6 +28,9 @@ struct Settings {
   /// Ad-unit ids by the facade's field name ("appOpenId", "adMobBannerTestId", ...). Every one
   /// defaults to the ad network's published sample unit of its kind.
   std::map<std::string, std::string, std::less<>> adUnitIds = defaultAdUnitIds();
+  /// The game's own back end: remote switches, remote settings, analytics, messaging, crash
+  /// reports. Offline unless the file names a URL.
+  ServicesSettings services;
 
   /// The facade's ad-unit id fields with the ad network's sample units.
   static std::map<std::string, std::string, std::less<>> defaultAdUnitIds();
