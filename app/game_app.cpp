@@ -29,8 +29,12 @@
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
+#include "monetisation/ad_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
+#include "platform/local_consent.hpp"
 #include "platform/platform_log.hpp"
+#include "platform/platform_services.hpp"
+#include "platform/simulated_ad_network.hpp"
 
 namespace {
 
@@ -45,7 +49,8 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
+              f.score[1]);
   std::fflush(stdout);
 }
 
@@ -114,6 +119,12 @@ int runGame(const Options& given) {
   engine::PreferenceService& prefs = engine::PreferenceService::install(
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                    : std::filesystem::path(options.prefs));
+  // The ad network answers from its own thread in a window; headless, in step with the frames.
+  platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
+  adSettings.applyEnvironment();
+  auto& ads = platform::SimulatedAdNetwork::install(world, adSettings, !options.headless);
+  platform::LocalConsentInformation::install(world, adSettings.consentRegion);
+  traceAdEvents(ads, trace);
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) {
     Autoplay::install(world);
@@ -156,8 +167,12 @@ int runGame(const Options& given) {
     if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
+    // A full-screen ad opened over the result is closed, and its answers are in, before the run
+    // ends.
+    const bool adsSettled =
+        !ads.presented() && ads.pendingAnswers() == 0 && world.mainThreadQueue().empty();
     if (options.headless && shown >= 0 &&
-        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult && adsSettled)
       break;
   }
   trace.finish();

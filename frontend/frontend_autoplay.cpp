@@ -19,6 +19,12 @@ constexpr const char* kTapToPlay = "Tap To Play Button";
 constexpr const char* kPlay = "Play Button";
 constexpr const char* kArrowRight = "Arrow Right Button";
 constexpr const char* kNext = "Next Button";
+// The ad layer's screens above every scene: the consent form and a full-screen ad.
+constexpr const char* kConsentForm = "Consent Form";
+constexpr const char* kConsent = "Consent Button";
+constexpr const char* kAdModal = "Ad Modal";
+constexpr const char* kAdClose = "Ad Close Button";
+constexpr const char* kAdCountdown = "Ad Countdown";
 
 glm::vec2 centreOf(const engine::RectLayout& layout) {
   const glm::vec4 r = layout.screenRect();
@@ -67,9 +73,37 @@ void FrontendAutoplay::beginFrame() {
     lastPress_ = -1.0;
     tapped_ = false;
   }
-  if (now - sceneSince_ < thinkTime) return;
   if (lastPress_ >= 0.0 && now - lastPress_ < pressInterval) return;
+  // A form or an ad over the screen is dealt with first, as a person would, after a look.
+  if (const auto over = overlayTarget(now)) {
+    if (*over != nullptr) press(**over);
+    return;
+  }
+  if (now - sceneSince_ < thinkTime) return;
   if (engine::GameObject* target = nextTarget(scene_)) press(*target);
+}
+
+std::optional<engine::GameObject*> FrontendAutoplay::overlayTarget(double now) {
+  engine::GameObject* target = nullptr;
+  std::string what;
+  if (world_.find(kConsentForm) != nullptr) {
+    what = kConsentForm;
+    target = world_.find(kConsent);
+  } else if (world_.find(kAdModal) != nullptr) {
+    what = kAdModal;
+    // A rewarded ad is watched to the end of its countdown before it is closed.
+    target = world_.find(kAdCountdown) != nullptr ? nullptr : world_.find(kAdClose);
+  }
+  if (what.empty()) {
+    overlay_.clear();
+    return std::nullopt;
+  }
+  if (what != overlay_) {
+    overlay_ = what;
+    overlaySince_ = now;
+  }
+  if (now - overlaySince_ < thinkTime) return nullptr;
+  return target;
 }
 
 engine::GameObject* FrontendAutoplay::nextTarget(const std::string& scene) {

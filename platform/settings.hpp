@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ad_network_settings.hpp"
+
 namespace platform {
 
 /// The deployment's settings: the game's own package identifier, the hosts and ids of the
@@ -29,6 +31,9 @@ struct Settings {
 
   /// The facade's ad-unit id fields with the ad network's sample units.
   static std::map<std::string, std::string, std::less<>> defaultAdUnitIds();
+
+  /// The simulated ad network and consent region (the "adNetwork" section).
+  AdNetworkSettings adNetwork;
 
   /// The id under the facade's field name; throws std::out_of_range for a name that is not one.
   const std::string& adUnitId(std::string_view field) const;
