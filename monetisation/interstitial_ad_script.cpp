@@ -111,6 +111,8 @@ void InterstitialAdScript::RegisterInterstitialEventHandlers(
     queue([this, error] {
       spdlog::error("Interstitial ad failed to open full screen content: {}", error.toString());
       invoke("LoadInterstitialAd", 0.3f, [this] { LoadInterstitialAd(); });
+      // An ad that never opened is not showing: the app-open placement must not wait for it.
+      if (AdmobManagerScript* m = manager()) m->ClearAdIsShowing();
     });
   });
 }

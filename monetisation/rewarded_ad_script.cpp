@@ -105,6 +105,8 @@ void RewardedAdScript::registerHandlers(const std::shared_ptr<platform::FullScre
     queue([this, error] {
       spdlog::error("Rewarded ad failed to open: {}", error.toString());
       invoke("LoadRewardAd", 5.0f, [this] { LoadRewardAd(); });
+      // An ad that never opened is not showing: the app-open placement must not wait for it.
+      if (AdmobManagerScript* m = manager()) m->ClearAdIsShowing();
     });
   });
 }
