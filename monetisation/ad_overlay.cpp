@@ -133,7 +133,8 @@ float AdOverlay::mediumRectangleLift(glm::vec2 size) const {
   const auto* canvas = bannerCanvas_->getComponent<engine::Canvas>();
   const float scale = canvas->scaleFactor();
   const glm::vec2 screen = canvas->screenSize();
-  // Every control a player may press, outside the ad layer's own canvases.
+  // Every control a player may press that the rectangle would be drawn over (controls on a
+  // canvas drawn above the banners stay visible anyway).
   std::vector<glm::vec4> controls;
   auto collect = [&](auto* c) {
     if (!c->isActiveAndEnabled()) return;
@@ -141,7 +142,7 @@ float AdOverlay::mediumRectangleLift(glm::vec2 size) const {
     if (layout == nullptr) return;
     const engine::Canvas* on = layout->canvas();
     if (on == nullptr || !on->isActiveAndEnabled()) return;
-    if (&on->gameObject() == bannerCanvas_ || &on->gameObject() == modalCanvas_) return;
+    if (on->sortOrder >= canvas->sortOrder) return;
     controls.push_back(layout->screenRect());
   };
   for (auto* c : world().findObjectsOfType<engine::Button>()) collect(c);
