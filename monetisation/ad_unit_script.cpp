@@ -18,7 +18,7 @@ AdmobManagerScript* AdUnitScript::manager() { return AdmobManagerScript::Instanc
 platform::AdRequest AdUnitScript::request() const {
   platform::AdRequest r;
   const platform::ConsentInformation* consent = platform::ConsentInformation::of(world());
-  if (consent == nullptr || !consent->personalisedAdsAllowed()) r.extras["npa"] = "1";
+  if (consent == nullptr || !consent->personalisedAdsAllowed()) r.extras.emplace("npa", "1");
   return r;
 }
 

@@ -176,6 +176,8 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
     net->notify(event("load"));
     const std::uint64_t attempt = ++attempt_;
     const bool npa = request.nonPersonalised();
+    const auto collapsible = request.extras.find("collapsible");
+    collapsible_ = collapsible != request.extras.end() ? collapsible->second : "";
     const double latency = net->loadLatency();
     const std::optional<AdError> error = net->loadOutcome(unit_);
     auto self = shared_from_this();
@@ -219,7 +221,11 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
     if (SimulatedAdNetwork* net = *net_) net->notify(event("destroyed"));
   }
   std::string responseInfo() const override {
-    return filled_ ? response(bannerCreative(size_), unit_, npa_) : "{ no ad }";
+    if (!filled_) return "{ no ad }";
+    std::string info = response(bannerCreative(size_), unit_, npa_);
+    if (!collapsible_.empty())
+      info.insert(info.size() - 2, ", collapsible towards " + collapsible_);
+    return info;
   }
   AdSize size() const override { return size_; }
   AdPosition position() const override { return position_; }
@@ -252,6 +258,7 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
   bool hidden_ = false;
   bool destroyed_ = false;
   bool npa_ = false;
+  std::string collapsible_;
 };
 
 // ---- the network ----

@@ -90,7 +90,11 @@ TEST_F(BannerLifeTest, CollapsibleBannersAskForTheirExtraAndCanAllBeRemoved) {
   facade->LoadCollapsibleBannerAd();
   facade->LoadCollapsibleBannerAd();
   ASSERT_TRUE(runUntil([&] { return network->visibleBanners().size() == 2; }));
-  EXPECT_EQ(secondary._collapsibleBannerViews.size(), 2u);
+  ASSERT_EQ(secondary._collapsibleBannerViews.size(), 2u);
+  EXPECT_NE(secondary._collapsibleBannerViews[0]->responseInfo().find("collapsible towards bottom"),
+            std::string::npos);
+  for (const auto& b : network->visibleBanners())
+    EXPECT_EQ(b.position, platform::AdPosition::Bottom);
   secondary.DestroyCollapsibleBanners();
   EXPECT_TRUE(network->visibleBanners().empty());
 

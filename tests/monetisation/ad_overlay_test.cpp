@@ -9,6 +9,7 @@
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/frontend_autoplay.hpp"
 #include "monetisation/consent_form_view.hpp"
 #include "tests/monetisation/ad_stack_fixture.hpp"
 
@@ -139,6 +140,21 @@ TEST_F(AdOverlayTest, TheConsentFormAnswersThroughItsButtonsAndItsOptionsPage) {
   EXPECT_EQ(store.getString("ConsentChoice"), "custom");
   EXPECT_EQ(store.getInt("ConsentAnalytics", 0), 1);
   EXPECT_FALSE(consent->personalisedAdsAllowed());
+}
+
+TEST_F(AdOverlayTest, TheAutoplayWatchesARewardedAdToItsRewardBeforeItClosesIt) {
+  build();
+  FrontendAutoplay::install(world);
+  int rewards = 0;
+  AdController::ShowRewardAd([&] { ++rewards; });
+  ASSERT_TRUE(logged("Rewarded ad full screen content closed."));
+  EXPECT_EQ(rewards, 1);
+  EXPECT_LT(log.indexOf("User earned reward: coins, amount: 10"),
+            log.indexOf("Rewarded ad full screen content closed."));
+  EXPECT_EQ(log.count("autoplay presses 'Ad Close Button' in "), 1);
+  // The consent form under the ad is answered once the ad has gone.
+  EXPECT_EQ(log.count("Consent form answered: consent"), 0);
+  EXPECT_TRUE(logged("Consent form answered: consent"));
 }
 
 }  // namespace
