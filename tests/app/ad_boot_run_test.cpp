@@ -11,7 +11,9 @@ namespace {
 
 using match_test::BinaryRun;
 
-const std::vector<std::string> kBootRun = {"--headless", "--autoplay", "--seed", "5"};
+// A quicker clock keeps the whole run short; the flow around the match is the same.
+const std::vector<std::string> kBootRun = {"--headless", "--autoplay",       "--seed",
+                                           "5",          "--transform-time", "150"};
 
 // Index of the first ad line with these keys, or the number of events when there is none.
 size_t adLine(const BinaryRun& r, const std::string& format, const std::string& event,
