@@ -1,5 +1,6 @@
 #include "monetisation/ad_overlay.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -82,11 +83,11 @@ const char* formatTitle(platform::AdFormat f) {
 }  // namespace
 
 int AdOverlay::canvasWidth(const engine::World& world) {
+  // As the ad canvases scale (the smaller of the two ratios to the reference layout).
   const glm::vec2 screen = world.overlayCanvas().screenSize();
   const glm::vec2 reference(1280.0f, 720.0f);
   if (screen.x <= 0.0f || screen.y <= 0.0f) return static_cast<int>(reference.x);
-  const float scale = std::exp2(0.5f * std::log2(screen.x / reference.x) +
-                                0.5f * std::log2(screen.y / reference.y));
+  const float scale = std::min(screen.x / reference.x, screen.y / reference.y);
   return static_cast<int>(std::lround(screen.x / scale));
 }
 

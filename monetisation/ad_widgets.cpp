@@ -48,7 +48,10 @@ Place fill() { return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {
 engine::GameObject& canvas(engine::World& world, const std::string& name,
                            engine::GameObject& parent, int sortOrder) {
   engine::GameObject& o = world.createObject(name, &parent);
-  o.addComponent<engine::Canvas>().sortOrder = sortOrder;
+  auto& c = o.addComponent<engine::Canvas>();
+  // The whole reference layout stays on any screen, as the game's own screens do.
+  c.scaleMode = engine::CanvasScaleMode::Expand;
+  c.sortOrder = sortOrder;
   return o;
 }
 
