@@ -30,10 +30,13 @@
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
+#include "monetisation/ad_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
 #include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
 #include "platform/platform_services.hpp"
+#include "platform/local_consent.hpp"
+#include "platform/simulated_ad_network.hpp"
 
 namespace {
 
@@ -177,6 +180,12 @@ int runGame(const Options& given) {
                                     : std::filesystem::path(".");
   platform::OnlineServices::install(world, prefs.store(), platform::services().settings->services,
                                     dataFolder, platform::programBuildId(NUTMEG_VERSION));
+  // The ad network answers from its own thread in a window; headless, in step with the frames.
+  platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
+  adSettings.applyEnvironment();
+  auto& ads = platform::SimulatedAdNetwork::install(world, adSettings, !options.headless);
+  platform::LocalConsentInformation::install(world, adSettings.consentRegion);
+  traceAdEvents(ads, trace);
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) {
     Autoplay::install(world);
@@ -223,8 +232,12 @@ int runGame(const Options& given) {
     if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
+    // A full-screen ad opened over the result is closed, and its answers are in, before the run
+    // ends.
+    const bool adsSettled =
+        !ads.presented() && ads.pendingAnswers() == 0 && world.mainThreadQueue().empty();
     if (options.headless && shown >= 0 &&
-        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult && adsSettled)
       break;
   }
   trace.finish();

@@ -169,7 +169,7 @@ Settings Settings::load(const std::filesystem::path& file) {
   const nlohmann::json& root = json.root();
   json.expectObject(root, "",
                     {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId",
-                     "adUnitIds", "services"});
+                     "adUnitIds", "services", "adNetwork"});
 
   Settings s;
   auto text = [&](std::string_view key, std::string& out, bool (*valid)(std::string_view),
@@ -202,6 +202,8 @@ Settings Settings::load(const std::filesystem::path& file) {
   if (const nlohmann::json* services = json.member(root, "", "services", false)) {
     s.services = ServicesSettings::parse(json, *services);
   }
+  if (const nlohmann::json* ads = json.member(root, "", "adNetwork", false))
+    s.adNetwork.read(json, *ads, "adNetwork");
   return s;
 }
 

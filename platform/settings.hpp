@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/services_settings.hpp"
+#include "platform/ad_network_settings.hpp"
 
 namespace platform {
 
@@ -34,6 +35,9 @@ struct Settings {
 
   /// The facade's ad-unit id fields with the ad network's sample units.
   static std::map<std::string, std::string, std::less<>> defaultAdUnitIds();
+
+  /// The simulated ad network and consent region (the "adNetwork" section).
+  AdNetworkSettings adNetwork;
 
   /// The id under the facade's field name; throws std::out_of_range for a name that is not one.
   const std::string& adUnitId(std::string_view field) const;
