@@ -16,16 +16,19 @@ build: deps build/CMakeCache.txt
 	@cmake --build build -j $(JOBS)
 
 test: build
-	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2
+	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600
 
 build-asan/CMakeCache.txt:
 	@cmake --preset asan >/dev/null
 
 test-asan: deps build-asan/CMakeCache.txt
 	@cmake --build build-asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900 --repeat until-pass:2
+	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
 
-play: build
+# Only the game: the tests and benchmarks are not needed to play.
+play: deps build/CMakeCache.txt
+	@[ -x build/nutmeg ] || echo "play: the first build takes a few minutes; later ones only rebuild what changed"
+	@cmake --build build -j $(JOBS) --target nutmeg
 	@bash scripts/play
 
 bench: build

@@ -281,7 +281,12 @@ void MatchTrace::result(const std::string& menu, int local, int visiting) {
   emit(begin("result").str("menu", menu).raw("score", pair({local, visiting})));
 }
 
-void MatchTrace::beginFrame() { observe(); }
+void MatchTrace::beginFrame() {
+  observe();
+  // What the frames so far wrote is in the file from now on, for whoever reads it while the game
+  // runs.
+  if (out_) out_->flush();
+}
 
 void MatchTrace::physicsStep(float /*dt*/) { observe(); }
 
