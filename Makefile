@@ -1,6 +1,8 @@
 # The two commands a newcomer needs are `make play` and `make test`; both install what is
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
+# The build's own makes need not say which folder they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build test test-asan play bench clean assets
 
