@@ -36,7 +36,7 @@ std::string readFile(const fs::path& file) {
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-             const fs::path& output, int passFd) {
+             const fs::path& output, int passFd, const fs::path& errors) {
   std::vector<std::string> env;
   auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   for (char** e = environ; *e != nullptr; ++e) {
@@ -56,8 +56,8 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
-  posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (errors.empty() ? output : errors).c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (passFd == 3) {
     // dup2 onto itself would keep close-on-exec set.
     ::fcntl(passFd, F_SETFD, 0);
@@ -94,8 +94,8 @@ int Child::finish(std::chrono::seconds patience) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
-int Child::stop(std::chrono::seconds patience) {
-  if (running()) ::kill(pid_, SIGTERM);
+int Child::stop(std::chrono::seconds patience, int signal) {
+  if (running()) ::kill(pid_, signal);
   return finish(patience);
 }
 

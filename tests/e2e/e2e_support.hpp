@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -16,15 +17,17 @@ bool onPath(const std::string& program);
 /// The whole of a text file ("" when it cannot be read).
 std::string readFile(const std::filesystem::path& file);
 
-/// A child process started from an argument vector, both its output streams going to a file.
+/// A child process started from an argument vector, its output streams going to files.
 /// One still running when the object goes is asked to end (SIGTERM) and waited for, so that it
 /// cleans up after itself; only one that ignores that for 30 s is killed.
 class Child {
  public:
-  /// `extraEnv` entries ("NAME=value") replace inherited variables of the same name. A
+  /// `extraEnv` entries ("NAME=value") replace inherited variables of the same name. Standard
+  /// error goes to `errors`, or with standard output to `output` when `errors` is empty. A
   /// `passFd` of 0 or more is handed to the child as its file descriptor 3.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-        const std::filesystem::path& output, int passFd = -1);
+        const std::filesystem::path& output, int passFd = -1,
+        const std::filesystem::path& errors = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -33,8 +36,8 @@ class Child {
   bool running();
   /// Waits for the end; the exit code, or -1 when it had to be killed or died of a signal.
   int finish(std::chrono::seconds patience);
-  /// SIGTERM, then waits for the end as `finish` does.
-  int stop(std::chrono::seconds patience = std::chrono::seconds(30));
+  /// Sends `signal` (SIGTERM by default), then waits for the end as `finish` does.
+  int stop(std::chrono::seconds patience = std::chrono::seconds(30), int signal = SIGTERM);
 
  private:
   pid_t pid_ = -1;
