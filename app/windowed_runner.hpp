@@ -9,6 +9,7 @@
 #include "app/options.hpp"
 
 namespace engine {
+class FrameCapture;
 class OverlayLayer;
 class Renderer;
 class Window;
@@ -64,6 +65,7 @@ class WindowedRunner {
   engine::World* world_ = nullptr;
   engine::Renderer* renderer_ = nullptr;
   engine::OverlayLayer* overlay_ = nullptr;
+  engine::FrameCapture* capture_ = nullptr;
   /// frames to draw before the session ends; 0 = until the window closes
   long frameLimit_ = 0;
   long framesDone_ = 0;

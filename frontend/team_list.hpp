@@ -5,7 +5,7 @@
 
 /// The sixteen teams, in the order both selection screens list them. `name` is the kit name
 /// (the texture "Textures/" + name); the flag of team `id` is entry id + 1 of "flagsNew".
-/// `country` is the name a person reads (a kit name is spelled as its texture file is).
+/// `country` is what the screens show the player.
 struct TeamEntry {
   int id;
   std::string_view name;
