@@ -432,9 +432,15 @@ void giveToNobody(const fs::path& path) {
   if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
 }
 
+// The unprivileged child must be able to walk down to the test's files.
+void letEveryoneThrough(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+}
+
 // Only a file that SQLite reports damaged is moved aside; a folder, a file the game may not
 // read, or a sound store in a folder it may not write are left exactly as they are.
 TEST_F(PreferenceStoreFile, WhatIsNotDamagedIsNeverMovedAside) {
+  letEveryoneThrough(temp_.path);
   fs::create_directories(folder_ / "prefs-folder");
   writeBytes(folder_ / "prefs-folder" / "keep.txt", "mine");
   {
@@ -497,6 +503,7 @@ TEST_F(PreferenceStoreFile, WhatIsNotDamagedIsNeverMovedAside) {
 // owner may rename it; the journal here belongs to someone else.
 TEST_F(PreferenceStoreFile, DamagedFileWhoseJournalCannotMoveStaysWithIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs two users: run as root";
+  letEveryoneThrough(temp_.path);
   fs::create_directories(folder_);
   fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
   writeBytes(file_, "ScoreLocal=3\n");
