@@ -290,11 +290,22 @@ bool PhysicsWorld::receivesCallbacks(const Component& c) { return isLive(c) && c
 
 bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
 
-void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
-void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
-void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
+// A class that leaves a hook empty is not called for it again.
+void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerEnter)) return;
+  World::callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+}
+void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerStay)) return;
+  World::callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+}
+void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerExit)) return;
+  World::callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+}
 void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
-  c.onContactStay(contact);
+  if (!c.hasHook(Component::kHookContactStay)) return;
+  World::callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
 }
 
 }  // namespace engine
