@@ -59,7 +59,19 @@ class Animation : public Component {
   int indexOf(const std::string& name, bool warn);
   void stopCurrent();
   void pose(const AnimationClip& clip, float sampleTime);
-  void poseTree(Transform& node, const AnimationClip& clip, float sampleTime, size_t& remaining);
+  /// The bones a clip moves, found once and again only after the hierarchy changed.
+  struct BoundBone {
+    Transform* node;
+    const BoneTrack* track;
+  };
+  struct ClipBinding {
+    bool bound = false;
+    unsigned long hierarchyRevision = 0;
+    std::vector<BoundBone> bones;
+  };
+  const std::vector<BoundBone>& bonesOf(const AnimationClip& clip);
+  void bindTree(Transform& node, const AnimationClip& clip, std::vector<BoundBone>& out,
+                size_t& remaining);
 
   std::shared_ptr<const ClipSet> set_;
   bool fromCode_ = false;
@@ -68,6 +80,7 @@ class Animation : public Component {
   int current_ = -1;
   std::deque<int> queue_;
   std::vector<char> posed_;
+  std::vector<ClipBinding> bindings_;  // one per clip of the set
   std::vector<std::string> warned_;
   bool started_ = false;
 };

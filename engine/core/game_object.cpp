@@ -9,6 +9,11 @@ GameObject::GameObject(World& world, std::string name, unsigned long id)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setName(std::string name) {
+  name_ = std::move(name);
+  world_->hierarchyChanged();
+}
+
 GameObject* GameObject::parent() const {
   Transform* p = transform_.parent();
   return p != nullptr ? &p->gameObject() : nullptr;

@@ -26,7 +26,7 @@ class GameObject {
   World& world() const { return *world_; }
   unsigned long id() const { return id_; }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(const std::string& tag) const { return tag_ == tag; }

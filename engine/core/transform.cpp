@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
@@ -246,6 +247,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_ != nullptr) parent_->children_.push_back(this);
   invalidate();
   owner_->refreshActive();
+  owner_->world().hierarchyChanged();
   if (worldPositionStays) {
     setPosition(p);
     setRotation(r);

@@ -243,6 +243,7 @@ void World::sweep() {
                                [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
                 comps.end());
   }
+  hierarchyChanged();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                  objects_.end());

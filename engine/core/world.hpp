@@ -156,6 +156,11 @@ class World {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  /// Changes whenever an object is renamed or re-parented, or destroyed objects are removed: what
+  /// was found by walking names below an object still holds while it stays the same.
+  unsigned long hierarchyRevision() const { return hierarchyRevision_; }
+  void hierarchyChanged() { ++hierarchyRevision_; }
+
   /// Marks a new scene start for timeSinceSceneLoad.
   void markSceneStart() { time_.sceneStart_ = time_.time_; }
 
@@ -243,6 +248,7 @@ class World {
   bool needsSweep_ = false;
   bool quitRequested_ = false;
   int sweepHold_ = 0;
+  unsigned long hierarchyRevision_ = 0;
 };
 
 }  // namespace engine
