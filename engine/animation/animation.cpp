@@ -164,10 +164,10 @@ const std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip&
   const auto index = static_cast<size_t>(&clip - set_->clips().data());
   if (bindings_.size() <= index) bindings_.resize(set_->clips().size());
   ClipBinding& binding = bindings_[index];
-  const unsigned long revision = world().hierarchyRevision();
-  if (binding.bound && binding.hierarchyRevision == revision) return binding.bones;
+  const unsigned long revision = world().structureRevision();
+  if (binding.bound && binding.structureRevision == revision) return binding.bones;
   binding.bound = true;
-  binding.hierarchyRevision = revision;
+  binding.structureRevision = revision;
   binding.bones.clear();
   posed_.assign(clip.tracks().size(), 0);
   size_t remaining = clip.tracks().size();

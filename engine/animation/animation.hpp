@@ -66,7 +66,7 @@ class Animation : public Component {
   };
   struct ClipBinding {
     bool bound = false;
-    unsigned long hierarchyRevision = 0;
+    unsigned long structureRevision = 0;
     std::vector<BoundBone> bones;
   };
   const std::vector<BoundBone>& bonesOf(const AnimationClip& clip);

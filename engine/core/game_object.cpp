@@ -11,7 +11,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setName(std::string name) {
   name_ = std::move(name);
-  world_->hierarchyChanged();
+  world_->structureChanged();
 }
 
 GameObject* GameObject::parent() const {

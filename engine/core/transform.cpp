@@ -247,7 +247,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_ != nullptr) parent_->children_.push_back(this);
   invalidate();
   owner_->refreshActive();
-  owner_->world().hierarchyChanged();
+  owner_->world().structureChanged();
   if (worldPositionStays) {
     setPosition(p);
     setRotation(r);

@@ -112,6 +112,7 @@ void World::releaseSweepHold() {
 void World::componentAdded(Component& c) {
   c.serial_ = nextSerial_++;
   joining_.push_back(&c);
+  structureChanged();
   if (batchDepth_ > 0) {
     pendingBatch_.push_back(&c);
     return;
@@ -185,6 +186,7 @@ void World::destroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   disableComponent(c);
   c.destroyed_ = true;
+  structureChanged();
   if (c.created_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
   for (auto& s : systems_) s.system->componentDestroyed(c);
   stopRoutines(c);
@@ -243,7 +245,7 @@ void World::sweep() {
                                [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
                 comps.end());
   }
-  hierarchyChanged();
+  structureChanged();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                  objects_.end());

@@ -156,10 +156,11 @@ class World {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  /// Changes whenever an object is renamed or re-parented, or destroyed objects are removed: what
-  /// was found by walking names below an object still holds while it stays the same.
-  unsigned long hierarchyRevision() const { return hierarchyRevision_; }
-  void hierarchyChanged() { ++hierarchyRevision_; }
+  /// Changes whenever an object is renamed or re-parented, destroyed objects are removed, or a
+  /// component is added, destroyed, enabled or disabled: what was found by walking objects and
+  /// their components still holds while it stays the same.
+  unsigned long structureRevision() const { return structureRevision_; }
+  void structureChanged() { ++structureRevision_; }
 
   /// Marks a new scene start for timeSinceSceneLoad.
   void markSceneStart() { time_.sceneStart_ = time_.time_; }
@@ -248,7 +249,7 @@ class World {
   bool needsSweep_ = false;
   bool quitRequested_ = false;
   int sweepHold_ = 0;
-  unsigned long hierarchyRevision_ = 0;
+  unsigned long structureRevision_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/game_object.hpp"
 #include "engine/physics/bullet_math.hpp"
@@ -243,7 +243,7 @@ void PhysicsWorld::Impl::buildVolume(ColliderRecord& c) {
   }
   if (c.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object->setCollisionFlags(flags);
-  c.tag = ObjectTag{c.wantKind, c.collider->isTrigger, c.wantOwner, nullptr, &c};
+  c.tag = ObjectTag{c.wantKind, c.collider->isTrigger, c.wantOwner, nullptr, &c, dispatcher.step};
   c.object->setUserPointer(&c.tag);
   dynamics.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter,
                         btBroadphaseProxy::AllFilter);

@@ -59,6 +59,22 @@ bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
 
 }  // namespace
 
+// The pair's own integer slot holds the step in which it was last tested.
+void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  const auto& self = static_cast<const PairDispatcher&>(dispatcher);
+  const ObjectTag& a = tagOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  const ObjectTag& b = tagOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const bool resting = a.kind == BodyKind::Static && b.kind == BodyKind::Static &&
+                       a.body == nullptr && b.body == nullptr;
+  if (resting && pair.m_algorithm != nullptr && pair.m_internalTmpValue >= a.placedStep &&
+      pair.m_internalTmpValue >= b.placedStep) {
+    return;
+  }
+  defaultNearCallback(pair, dispatcher, info);
+  if (resting) pair.m_internalTmpValue = self.step;
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setGravity(btVector3(0, 0, 0));
@@ -116,6 +132,7 @@ void PhysicsWorld::Impl::placePoses() {
     } else if (!samePose(p, q, c.placedPosition, c.placedRotation)) {
       c.object->setWorldTransform(toBt(p, q));
       c.object->setInterpolationWorldTransform(toBt(p, q));
+      c.tag.placedStep = dispatcher.step;
     } else {
       continue;
     }
@@ -179,6 +196,7 @@ PhysicsWorld* PhysicsWorld::of(const World& world) { return world.system<Physics
 
 void PhysicsWorld::physicsStep(float dt) {
   if (!(dt > 0.0f)) return;
+  ++impl_->dispatcher.step;
   impl_->sync();
   impl_->placePoses();
   impl_->pushMotion(dt);

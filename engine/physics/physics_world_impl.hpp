@@ -2,17 +2,16 @@
 
 // The simulation's inner state, shared by the physics_*.cpp files of this folder only.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <compare>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/bullet_shape.hpp"
 #include "engine/physics/collider.hpp"
@@ -45,6 +44,8 @@ struct ObjectTag {
   /// The rigid body whose compound this object is, or the one collider it holds.
   BodyRecord* body = nullptr;
   ColliderRecord* volume = nullptr;
+  /// The step in which a static volume was last put where it stands.
+  int placedStep = 0;
 };
 
 inline const ObjectTag& tagOf(const btCollisionObject* o) {
@@ -123,7 +124,11 @@ struct TriggerPair {
 class PairDispatcher : public btCollisionDispatcher {
  public:
   explicit PairDispatcher(btCollisionConfiguration* configuration)
-      : btCollisionDispatcher(configuration) {}
+      : btCollisionDispatcher(configuration) {
+    setNearCallback(&restingPairs);
+  }
+  /// Counts the simulation steps (the first is 1).
+  int step = 0;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     return pairAllowed(tagOf(a), tagOf(b));
   }
@@ -132,6 +137,12 @@ class PairDispatcher : public btCollisionDispatcher {
     const ObjectTag& tb = tagOf(b);
     return !ta.trigger && !tb.trigger && pairAllowed(ta, tb);
   }
+
+ private:
+  /// Two static volumes that have not been moved since their pair was last tested keep what that
+  /// test found; every other pair is tested as usual.
+  static void restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
 };
 
 /// Applies the pair rules in the broadphase instead of Bullet's static/kinematic filter groups.
