@@ -45,7 +45,8 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
+              f.score[1]);
   std::fflush(stdout);
 }
 
@@ -85,6 +86,7 @@ int runGame(const Options& given) {
     if (!window) return 1;
   }
   engine::World world;
+  world.setPresenting(!options.headless);
   const std::uint64_t seed =
       options.seed
           ? *options.seed

@@ -165,9 +165,15 @@ const std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip&
   if (bindings_.size() <= index) bindings_.resize(set_->clips().size());
   ClipBinding& binding = bindings_[index];
   const unsigned long revision = world().structureRevision();
-  if (binding.bound && binding.structureRevision == revision) return binding.bones;
+  const bool all = world().presenting();
+  if (binding.bound && binding.structureRevision == revision && binding.all == all &&
+      binding.kept == kept_.size()) {
+    return binding.bones;
+  }
   binding.bound = true;
   binding.structureRevision = revision;
+  binding.all = all;
+  binding.kept = kept_.size();
   binding.bones.clear();
   posed_.assign(clip.tracks().size(), 0);
   size_t remaining = clip.tracks().size();
@@ -175,7 +181,24 @@ const std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip&
     bindTree(*child, clip, binding.bones, remaining);
     if (remaining == 0) break;
   }
+  if (!all) {
+    // Compared by address only: a kept bone may be gone by now.
+    const auto needed = [&](const BoundBone& b) {
+      return std::find(kept_.begin(), kept_.end(), b.node) != kept_.end();
+    };
+    binding.bones.erase(std::remove_if(binding.bones.begin(), binding.bones.end(),
+                                       [&](const BoundBone& b) { return !needed(b); }),
+                        binding.bones.end());
+  }
   return binding.bones;
+}
+
+// Keeps the bone and every bone above it, up to this object.
+void Animation::keepPosed(const Transform& bone) {
+  if (!bone.isChildOf(transform())) return;
+  for (const Transform* t = &bone; t != nullptr && t != &transform(); t = t->parent()) {
+    if (std::find(kept_.begin(), kept_.end(), t) == kept_.end()) kept_.push_back(t);
+  }
 }
 
 void Animation::bindTree(Transform& node, const AnimationClip& clip, std::vector<BoundBone>& out,

@@ -152,6 +152,12 @@ class World {
   void stopRoutine(RoutineHandle handle);
   void stopRoutines(const Component& owner);
 
+  /// Whether the frames are shown. Headless runs are not, and skip work whose only effect is
+  /// what a person would see (a head turning to the ball, a shadow lying flat); every rule of the
+  /// game still runs.
+  bool presenting() const { return presenting_; }
+  void setPresenting(bool on) { presenting_ = on; }
+
   /// Asks the application to stop after the current frame (the desktop's "exit game").
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -248,6 +254,7 @@ class World {
   unsigned long nextRoutineId_ = 1;
   bool needsSweep_ = false;
   bool quitRequested_ = false;
+  bool presenting_ = true;
   int sweepHold_ = 0;
   unsigned long structureRevision_ = 0;
 };
