@@ -93,6 +93,12 @@ void PhysicsWorld::Impl::collectAndDispatch() {
     }
   }
 
+  for (const auto& [c0, c1] : dispatcher.triggerOverlaps) {
+    const bool swap = c1->key < c0->key;
+    overlapping.try_emplace(swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
+                            swap ? c1->collider : c0->collider, swap ? c0->collider : c1->collider);
+  }
+
   struct Dispatching {
     bool& flag;
     explicit Dispatching(bool& f) : flag(f) { flag = true; }

@@ -129,6 +129,9 @@ class PairDispatcher : public btCollisionDispatcher {
   }
   /// Counts the simulation steps (the first is 1).
   int step = 0;
+  /// The trigger pairs found overlapping in this step without contact points (see
+  /// testTriggerPair); the pairs Bullet tested show as manifolds as usual.
+  std::vector<std::pair<ColliderRecord*, ColliderRecord*>> triggerOverlaps;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     return pairAllowed(tagOf(a), tagOf(b));
   }
@@ -139,10 +142,15 @@ class PairDispatcher : public btCollisionDispatcher {
   }
 
  private:
-  /// Two static volumes that have not been moved since their pair was last tested keep what that
-  /// test found; every other pair is tested as usual.
+  /// Trigger pairs of boxes, spheres and capsules get a yes-or-no overlap test; two static volumes
+  /// that have not been moved since their pair was last tested keep what that test found; every
+  /// other pair is tested by Bullet as usual.
   static void restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
+  /// False when Bullet has to test the pair (a shape this test does not know, or a pair that
+  /// Bullet already keeps contact points for).
+  bool testTriggerPair(const btBroadphasePair& pair, const btCollisionObject* o0,
+                       const btCollisionObject* o1);
 };
 
 /// Applies the pair rules in the broadphase instead of Bullet's static/kinematic filter groups.
