@@ -1,12 +1,12 @@
+#include "engine/animation/animation.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-
 #include <glm/gtc/quaternion.hpp>
-#include <unistd.h>
 
-#include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/animation/clip_set.hpp"
 #include "engine/core/world.hpp"
@@ -40,7 +40,8 @@ void expectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
 }
 
 void expectSameRotation(glm::quat a, glm::quat b, float eps = 1e-5f) {
-  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps) << "angle between: " << glm::degrees(glm::angle(a * glm::inverse(b)));
+  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps)
+      << "angle between: " << glm::degrees(glm::angle(a * glm::inverse(b)));
 }
 
 Vec3Curve line(glm::vec3 from, glm::vec3 to, float length) {
@@ -164,7 +165,8 @@ TEST_F(AnimationTest, LoopingClipWrapsWhileItsNormalisedTimeKeepsGrowing) {
   EXPECT_FLOAT_EQ(run->time(), 2.5f);
   EXPECT_FLOAT_EQ(run->normalizedTime(), 1.25f);
   expectNear(head->transform().localPosition(), {0, 0.5f, 0});
-  expectSameRotation(hips->transform().localRotation(), glm::angleAxis(glm::radians(22.5f), glm::vec3(0, 1, 0)));
+  expectSameRotation(hips->transform().localRotation(),
+                     glm::angleAxis(glm::radians(22.5f), glm::vec3(0, 1, 0)));
 }
 
 TEST_F(AnimationTest, SpeedScalesTimeAndZeroHoldsAPlayingClip) {
@@ -260,8 +262,8 @@ TEST_F(AnimationTest, BonesArePosedBetweenTheFrameStepsSoTheHeadLookWins) {
   anim->play("pass");
   frames(1);
   frames(1);
-  expectNear(look.seenInUpdate, {0, 0, 0.25f});      // still last frame's pose
-  expectNear(look.seenInLateUpdate, {0, 0, 0.5f});   // this frame's pose is in place
+  expectNear(look.seenInUpdate, {0, 0, 0.25f});     // still last frame's pose
+  expectNear(look.seenInLateUpdate, {0, 0, 0.5f});  // this frame's pose is in place
   expectSameRotation(head->transform().localRotation(), look.look);
   expectNear(head->transform().localPosition(), {0, 0, 0.5f});
 }
@@ -278,6 +280,47 @@ TEST_F(AnimationTest, BonesAreFoundByNameAnywhereBelowButNotAbove) {
   expectNear(head->transform().localPosition(), {0, 0, 0.5f});
   expectNear(deeperHead.transform().localPosition(), {0, 0, 0});
   expectNear(strayHead.transform().localPosition(), {0, 0, 0});
+}
+
+// The bones a clip moves are found once; renaming or moving bones after that is still seen.
+TEST_F(AnimationTest, BonesRenamedOrMovedWhilePlayingArePosedFromTheNextFrame) {
+  anim->play("run");
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  head->setName("OldHead");
+  GameObject& newHead = world.createObject("Head", hips);
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  expectNear(newHead.transform().localPosition(), {0, 0.5f, 0});
+  // Moved out from under the player, a bone is no longer its own.
+  newHead.transform().setParent(nullptr, false);
+  newHead.setName("Stray");
+  head->setName("Head");
+  frames(1);
+  expectNear(newHead.transform().localPosition(), {0, 0.5f, 0});
+  expectNear(head->transform().localPosition(), {0, 0.75f, 0});
+}
+
+// Headless, only kept bones and those above them move; drawing worlds pose every bone.
+TEST_F(AnimationTest, WithoutPresentingOnlyKeptBonesAndTheirParentsArePosed) {
+  GameObject& hand = world.createObject("Hand", player);
+  BoneTrack wave{"Hand", line({0, 0, 0}, {1, 0, 0}, 2.0f), {}, {}};
+  BoneTrack runHead{"Head", line({0, 0, 0}, {0, 2, 0}, 2.0f), {}, {}};
+  BoneTrack runHips{"Hips", {}, turn({0, 1, 0}, 90, 2.0f), {}};
+  std::vector<AnimationClip> clips;
+  clips.emplace_back("run", 2.0f, true, std::vector<BoneTrack>{runHead, runHips, wave});
+  anim->setClips(std::make_shared<ClipSet>("waving", std::move(clips)));
+  world.setPresenting(false);
+  anim->keepPosed(head->transform());
+  anim->play("run");
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  expectSameRotation(hips->transform().localRotation(),
+                     glm::angleAxis(glm::radians(11.25f), glm::vec3(0, 1, 0)));
+  expectNear(hand.transform().localPosition(), {0, 0, 0});
+  world.setPresenting(true);
+  frames(1);
+  expectNear(hand.transform().localPosition(), {0.25f, 0, 0});
 }
 
 TEST_F(AnimationTest, AnimationsCreatedDuringAFrameStartNextFrame) {
@@ -313,9 +356,14 @@ TEST(AnimationCurve, SamplesByInterpolation) {
     float expected;
   };
   const Case cases[] = {
-      {Interpolation::Linear, -1.0f, 0.0f}, {Interpolation::Linear, 0.5f, 1.0f},  {Interpolation::Linear, 1.5f, 3.0f},
-      {Interpolation::Linear, 9.0f, 4.0f},  {Interpolation::Step, 0.99f, 0.0f},   {Interpolation::Step, 1.0f, 2.0f},
-      {Interpolation::Step, 1.5f, 2.0f},    {Interpolation::CubicSpline, 0.5f, 1.0f},
+      {Interpolation::Linear, -1.0f, 0.0f},
+      {Interpolation::Linear, 0.5f, 1.0f},
+      {Interpolation::Linear, 1.5f, 3.0f},
+      {Interpolation::Linear, 9.0f, 4.0f},
+      {Interpolation::Step, 0.99f, 0.0f},
+      {Interpolation::Step, 1.0f, 2.0f},
+      {Interpolation::Step, 1.5f, 2.0f},
+      {Interpolation::CubicSpline, 0.5f, 1.0f},
       {Interpolation::CubicSpline, 0.25f, 2.0f * 0.15625f},  // flat tangents ease in and out
       {Interpolation::CubicSpline, 2.0f, 4.0f},
   };
@@ -331,7 +379,8 @@ TEST(AnimationCurve, SamplesByInterpolation) {
         curve.values.push_back(k);
       }
     }
-    EXPECT_NEAR(curve.sample(c.time).x, c.expected, 1e-5f) << static_cast<int>(c.interpolation) << " at " << c.time;
+    EXPECT_NEAR(curve.sample(c.time).x, c.expected, 1e-5f)
+        << static_cast<int>(c.interpolation) << " at " << c.time;
   }
 }
 
@@ -346,7 +395,8 @@ TEST(AnimationCurve, RotationsTakeTheShorterWay) {
 TEST(AnimationClipData, RejectsBadLengthsAndDuplicateNames) {
   EXPECT_THROW(AnimationClip("x", 0.0f, false), std::invalid_argument);
   EXPECT_THROW(AnimationClip("x", -1.0f, true), std::invalid_argument);
-  EXPECT_THROW(AnimationClip("x", 1.0f, true, {BoneTrack{"Head", {}, {}, {}}, BoneTrack{"Head", {}, {}, {}}}),
+  EXPECT_THROW(AnimationClip("x", 1.0f, true,
+                             {BoneTrack{"Head", {}, {}, {}}, BoneTrack{"Head", {}, {}, {}}}),
                std::invalid_argument);
   std::vector<AnimationClip> twice;
   twice.emplace_back("rest", 1.0f, true);
@@ -430,7 +480,8 @@ TEST_F(ClipSetFileTest, TracksComeFromTheModelWhileLengthAndLoopComeFromTheFile)
   EXPECT_EQ(hipsTrack.rotation.interpolation, Interpolation::Step);
   EXPECT_EQ(hipsTrack.translation.interpolation, Interpolation::CubicSpline);
   expectSameRotation(hipsTrack.rotation.sample(0.49f), glm::quat(1, 0, 0, 0));
-  expectSameRotation(hipsTrack.rotation.sample(0.5f), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  expectSameRotation(hipsTrack.rotation.sample(0.5f),
+                     glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   EXPECT_NEAR(hipsTrack.translation.sample(0.25f).x, 0.15625f, 1e-5f);
   expectNear(headTrack.translation.sample(0.5f), {0, 0.5f, 0});
   EXPECT_TRUE(headTrack.rotation.empty());
@@ -465,7 +516,8 @@ TEST_F(ClipSetFileTest, MistakesNameTheFileAndField) {
        "clips[1].name"},
       {R"({"clips": [{"name": "a", "length": 1, "loop": true, "speed": 2}]})", "clips[0].speed"},
       {R"({"model": "models/nowhere", "clips": []})", "model"},
-      {R"({"model": "models/footballer", "clips": [{"name": "dance", "length": 1, "loop": true}]})", "clips[0].name"},
+      {R"({"model": "models/footballer", "clips": [{"name": "dance", "length": 1, "loop": true}]})",
+       "clips[0].name"},
       {R"({"model": "models/footballer", "clips": [{"name": "a", "source": "Dance", "length": 1, "loop": true}]})",
        "clips[0].source"},
       {R"({"clips": [{"name": "a", "length": 1, "loop": true, "tracks": {"Head": {"rotation": [[0, [0, 0, 0, 1]]],

@@ -1,12 +1,12 @@
+#include "engine/resources/resources.hpp"
+
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 
-#include <stb/stb_image_write.h>
-#include <unistd.h>
-
-#include "engine/resources/resources.hpp"
 #include "tests/engine/gltf_test_writer.hpp"
 
 using engine::Material;
@@ -43,7 +43,9 @@ class ResourcesTest : public ::testing::Test {
   void writePng(const std::string& relative, int w, int h, unsigned char seed = 0) {
     std::vector<unsigned char> px;
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) px.insert(px.end(), {static_cast<unsigned char>(x), static_cast<unsigned char>(y), seed, 255});
+      for (int x = 0; x < w; ++x)
+        px.insert(px.end(),
+                  {static_cast<unsigned char>(x), static_cast<unsigned char>(y), seed, 255});
     }
     const auto file = root / relative;
     std::filesystem::create_directories(file.parent_path());
@@ -108,6 +110,29 @@ TEST_F(ResourcesTest, BrokenImageFileIsAnErrorNamingTheFile) {
   }
 }
 
+// A world that draws nothing keeps the images' sizes (sprites are cut by them) but no pixels, and
+// still refuses a file that is no image.
+TEST_F(ResourcesTest, WithoutDecodingImagesKeepTheirSizeAndBrokenOnesStillFail) {
+  resources->setDecodeImages(false);
+  writePng("Textures/uniform_chile.png", 3, 2, 7);
+  Texture* t = resources->load<Texture>("Textures/uniform_chile");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_TRUE(t->pixels().empty());
+  const auto file = write("Textures/broken.png", "this is not a png");
+  try {
+    resources->load<Texture>("Textures/broken");
+    FAIL() << "expected a ResourceError";
+  } catch (const ResourceError& e) {
+    EXPECT_EQ(e.file(), file);
+  }
+
+  World headless;
+  headless.setPresenting(false);
+  EXPECT_FALSE(Resources::install(headless, root).decodesImages());
+}
+
 TEST_F(ResourcesTest, LoadAllOfAFolderIsSortedByFileName) {
   // Written out of order so that directory order cannot pass for sorted order.
   writePng("flags/10_wales.png", 2, 2);
@@ -159,7 +184,8 @@ TEST_F(ResourcesTest, AtlasMistakesNameTheField) {
       {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 0, "h": 4}]})", "sprites[0]"},
       {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1}, {"name": "a", "x": 1, "y": 0, "w": 1, "h": 1}]})",
        "sprites[1].name"},
-      {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}]})", "sprites[0].pivot"},
+      {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}]})",
+       "sprites[0].pivot"},
       {R"({"image": "missing_picture", "sprites": []})", "image"},
       {R"({"sprites": {}})", "sprites"},
       {R"([1, 2])", "(top level)"},
@@ -184,7 +210,8 @@ TEST_F(ResourcesTest, AtlasMistakesNameTheField) {
 TEST_F(ResourcesTest, MaterialIsSharedByPathAndInstancesAreOwnCopies) {
   writePng("Textures/uniform_spain.png", 2, 2);
   writePng("Textures/uniform_wales.png", 2, 2);
-  write("Materials/local_kit.material.json", R"({"mainTexture": "Textures/uniform_spain", "colour": "#ff000080"})");
+  write("Materials/local_kit.material.json",
+        R"({"mainTexture": "Textures/uniform_spain", "colour": "#ff000080"})");
   Material* shared = resources->load<Material>("Materials/local_kit");
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(resources->load<Material>("Materials/local_kit"), shared);
@@ -237,15 +264,19 @@ TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
 
 TEST_F(ResourcesTest, AssetsAddedInCodeHideFilesAndKeepTheirOrder) {
   writePng("flags/00_file.png", 1, 1);
-  auto image = [](const char* name) { return std::make_unique<Texture>(name, 1, 1, std::vector<unsigned char>(4, 0)); };
+  auto image = [](const char* name) {
+    return std::make_unique<Texture>(name, 1, 1, std::vector<unsigned char>(4, 0));
+  };
   Texture* first = resources->add<Texture>("flags", image("first"));
   resources->add<Texture>("flags", image("second"));
-  EXPECT_EQ(names(resources->loadAll<Texture>("flags")), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(names(resources->loadAll<Texture>("flags")),
+            (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(resources->load<Texture>("flags"), first);
   EXPECT_EQ(resources->load<Texture>("flags#second")->name(), "second");
   EXPECT_NE(resources->load<Texture>("flags/00_file"), nullptr);
 
-  Material* added = resources->add<Material>("Materials/generated", std::make_unique<Material>("generated"));
+  Material* added =
+      resources->add<Material>("Materials/generated", std::make_unique<Material>("generated"));
   EXPECT_TRUE(added->instantiate()->isInstance());
 }
 
@@ -293,15 +324,21 @@ void writeNetModel(const std::filesystem::path& file) {
   const int uv = w.floats({0, 0, 1, 0, 1, 1, 0, 1}, "VEC2");
   const int idx = w.ushorts({0, 1, 2, 0, 2, 3}, "SCALAR");
   const int joints = w.ubytes({0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, "VEC4");
-  const int weights = w.ubytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 127, 0, 0}, "VEC4", true);
-  const int ibm = w.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+  const int weights =
+      w.ubytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 127, 0, 0}, "VEC4", true);
+  const int ibm = w.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                             1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1},
                            "MAT4");
   const int pos2 = w.floats({0, 0, 0, 2, 0, 0, 0, 0, 2}, "VEC3");
   w.doc["meshes"] = {
       {{"name", "net"},
        {"primitives",
-        {{{"attributes", {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}},
+        {{{"attributes",
+           {{"POSITION", pos},
+            {"NORMAL", nrm},
+            {"TEXCOORD_0", uv},
+            {"JOINTS_0", joints},
+            {"WEIGHTS_0", weights}}},
           {"indices", idx}}}}},
       {{"name", "post"}, {"primitives", {{{"attributes", {{"POSITION", pos2}}}}}}},
   };
@@ -395,7 +432,8 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
        [](testing_gltf::GltfWriter& w) {
          const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
          const int idx = w.ushorts({0, 1, 7}, "SCALAR");
-         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
        },
        "meshes[0].primitives[0].indices"},
       {"positions of the wrong shape",
