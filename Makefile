@@ -2,7 +2,7 @@
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-asan play bench clean assets
+.PHONY: all deps build test test-asan play bench bench-compare clean assets
 
 all: build
 
@@ -30,6 +30,10 @@ play: build
 
 bench: build
 	@./build/bench/nutmeg_bench
+
+# Side by side with another build's benchmarks: make bench-compare OTHER=path/to/nutmeg_bench
+bench-compare: build
+	@python3 scripts/bench-compare $(OTHER) build/bench/nutmeg_bench
 
 clean:
 	@rm -rf build build-asan

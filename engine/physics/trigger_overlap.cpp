@@ -10,9 +10,8 @@ namespace {
 using Box = OverlapShape;
 using Capsule = OverlapShape;
 
-// Squared distance from a point to a box (0 inside).
-float distance2(const Box& box, glm::vec3 p) {
-  const glm::vec3 local = glm::transpose(box.axes) * (p - box.center);
+// Squared distance from a point in the box's own frame to the box (0 inside).
+float distance2(const Box& box, glm::vec3 local) {
   float d2 = 0.0f;
   for (int i = 0; i < 3; ++i) {
     const float outside = std::fabs(local[i]) - box.half[i];
@@ -23,14 +22,18 @@ float distance2(const Box& box, glm::vec3 p) {
 
 bool boxTouchesCapsule(const Box& box, const Capsule& c) {
   const float r2 = c.radius * c.radius;
-  if (distance2(box, c.from) <= r2 || distance2(box, c.to) <= r2) return true;
+  const glm::mat3 toBox = glm::transpose(box.axes);
+  const glm::vec3 from = toBox * (c.from - box.center);
+  const glm::vec3 to = toBox * (c.to - box.center);
+  if (distance2(box, from) <= r2 || distance2(box, to) <= r2) return true;
   if (c.from == c.to) return false;
   // The distance to a convex body along a segment is convex: a golden-section search finds its
   // least value, to well under a micrometre along a player-sized capsule.
   constexpr float kGolden = 0.6180339887f;
   float lo = 0;
   float hi = 1;
-  const auto at = [&](float t) { return distance2(box, c.from + (c.to - c.from) * t); };
+  const glm::vec3 along = to - from;
+  const auto at = [&](float t) { return distance2(box, from + along * t); };
   float x1 = hi - kGolden * (hi - lo);
   float x2 = lo + kGolden * (hi - lo);
   float f1 = at(x1);
