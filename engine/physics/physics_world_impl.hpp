@@ -119,6 +119,13 @@ struct TriggerPair {
   bool toldB = false;
 };
 
+/// One pair of volumes overlapping in a step, the one earlier in scene order first.
+struct OverlapPair {
+  PairKey key;
+  Collider* a;
+  Collider* b;
+};
+
 /// Applies the pair rules in the narrowphase, where Bullet would otherwise skip pairs of resting
 /// or static objects.
 class PairDispatcher : public btCollisionDispatcher {
@@ -190,6 +197,8 @@ struct PhysicsWorld::Impl {
   /// here (survivor, destroyed) until the current delivery is complete.
   bool dispatching = false;
   std::vector<std::pair<Collider*, Collider*>> deferredExits;
+  // Reused from step to step.
+  std::vector<OverlapPair> overlapping;
 
   // physics_sync.cpp: components → Bullet objects
   void sync();
@@ -207,7 +216,7 @@ struct PhysicsWorld::Impl {
 
   // physics_events.cpp: touching pairs → callbacks
   void collectAndDispatch();
-  void dispatchTriggers(const std::map<PairKey, std::pair<Collider*, Collider*>>& overlapping);
+  void dispatchTriggers(const std::vector<OverlapPair>& overlapping);
   void colliderDestroyed(Collider& c);
   void sendExit(Collider& survivor, Collider& gone);
   void flushDeferredExits();
