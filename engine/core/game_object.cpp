@@ -32,6 +32,7 @@ void GameObject::setActive(bool active) {
   const bool was = activeInHierarchy();
   activeSelf_ = active;
   refreshActive();
+  world_->structureChanged();
   world_->activationChanged(*this, was);
 }
 

@@ -377,6 +377,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
 void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
   const ComponentKey key{rb.gameObject().id(), serialOf(rb)};
   if (!impl_->bodyKeys.try_emplace(&rb, key).second) return;
+  ++impl_->bodiesRevision;
   BodyRecord& rec = impl_->bodies[key];
   rec.rb = &rb;
   rec.key = key;
@@ -386,6 +387,7 @@ void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
   auto it = impl_->bodyKeys.find(&rb);
   if (it == impl_->bodyKeys.end()) return;
   auto rec = impl_->bodies.find(it->second);
+  ++impl_->bodiesRevision;
   impl_->teardownBody(rec->second);
   impl_->bodies.erase(rec);
   impl_->bodyKeys.erase(it);

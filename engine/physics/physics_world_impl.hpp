@@ -89,6 +89,9 @@ struct ColliderRecord {
   glm::quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   bool warnedIgnored = false;
+  /// The body found for it at the last sync (see Impl::bodiesFoundAt).
+  BodyRecord* attached = nullptr;
+  bool bodyFound = false;
 };
 
 struct BodyRecord {
@@ -199,10 +202,15 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<Collider*, Collider*>> deferredExits;
   // Reused from step to step.
   std::vector<OverlapPair> overlapping;
+  /// Changes whenever a rigid body joins or leaves; with the world's structure revision it says
+  /// when the colliders' bodies were last looked for.
+  unsigned long bodiesRevision = 0;
+  std::pair<unsigned long, unsigned long> bodiesFoundAt{~0ul, ~0ul};
 
   // physics_sync.cpp: components → Bullet objects
   void sync();
-  void plan(ColliderRecord& c, const std::unordered_map<const GameObject*, BodyRecord*>& bodyOf);
+  /// `attached`: the body that moves the collider's volume, if any.
+  void plan(ColliderRecord& c, BodyRecord* attached);
   void teardown(ColliderRecord& c);
   void teardownBody(BodyRecord& b);
   void buildBody(BodyRecord& b, BodyKind kind, float mass);
