@@ -17,10 +17,13 @@ Texture::Texture(std::string name, int width, int height, std::vector<unsigned c
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(pixels)) {
   if (width_ < 0 || height_ < 0 ||
       pixels_.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
-    throw std::invalid_argument("texture '" + name_ + "': pixel data does not match " + std::to_string(width_) +
-                                " x " + std::to_string(height_) + " RGBA");
+    throw std::invalid_argument("texture '" + name_ + "': pixel data does not match " +
+                                std::to_string(width_) + " x " + std::to_string(height_) + " RGBA");
   }
 }
+
+Texture::Texture(SizeOnly, std::string name, int width, int height)
+    : name_(std::move(name)), width_(width), height_(height) {}
 
 namespace {
 
@@ -38,25 +41,37 @@ bool contentMatchesExtension(const std::filesystem::path& file, const std::strin
 
 }  // namespace
 
-std::unique_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string name) {
+std::unique_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string name,
+                                           bool decode) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) throw ResourceError(file, "", "cannot be read");
   if (!contentMatchesExtension(file, bytes.substr(0, 8))) {
-    throw ResourceError(
-        file, "", "not a readable image (its content is not of the kind its extension names)");
+    throw ResourceError(file, "",
+                        "not a readable image (its content is not of the kind its extension names)");
   }
+  const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
   int w = 0;
   int h = 0;
   int channels = 0;
-  unsigned char* data = stbi_load_from_memory(
-      reinterpret_cast<const stbi_uc*>(bytes.data()),
-      static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)), &w, &h, &channels, 4);
+  if (!decode) {
+    if (stbi_info_from_memory(encoded, length, &w, &h, &channels) == 0) {
+      const char* why = stbi_failure_reason();
+      throw ResourceError(
+          file, "",
+          std::string("not a readable image (") + (why != nullptr ? why : "unknown") + ")");
+    }
+    return std::unique_ptr<Texture>(new Texture(SizeOnly{}, std::move(name), w, h));
+  }
+  unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
   if (data == nullptr) {
     const char* why = stbi_failure_reason();
-    throw ResourceError(file, "", std::string("not a readable image (") + (why != nullptr ? why : "unknown") + ")");
+    throw ResourceError(
+        file, "", std::string("not a readable image (") + (why != nullptr ? why : "unknown") + ")");
   }
-  std::vector<unsigned char> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  std::vector<unsigned char> pixels(data,
+                                    data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(data);
   return std::make_unique<Texture>(std::move(name), w, h, std::move(pixels));
 }
