@@ -20,14 +20,16 @@ void ResultMenuScript::resumeGame() {
   gameObject().setActive(false);
 }
 
+// Leaving the match gives the game back its own pace: the scale kept at full time is 0, and the
+// front end's preview players and delayed calls would stand still under it.
 void ResultMenuScript::goToMainMenu() {
-  world().time().setTimeScale(savedTimeScale);
+  world().time().setTimeScale(1.0f);
   AdController::ShowMediumBannerAd();
   scene_flow::loadScene(world(), Constants::SCENE_MAIN_MENU);
 }
 
 void ResultMenuScript::restartGame() {
-  world().time().setTimeScale(savedTimeScale);
+  world().time().setTimeScale(1.0f);
   AdController::ShowMediumBannerAd();
   scene_flow::loadScene(world(), Constants::SCENE_FOOTBALL_MATCH);
 }

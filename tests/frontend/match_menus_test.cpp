@@ -96,13 +96,17 @@ TEST(PauseMenuScript, MainMenuLeavesFullSpeedAndRestartReloadsTheMatch) {
   EXPECT_EQ(f.world.find("Pause Menu", true), nullptr);
 }
 
-TEST(ResultMenus, EveryWayOutGivesBackTheScaleFoundAtFullTime) {
+// Resuming stays in the finished match and gives back the scale found at full time; the two
+// ways out of the match run the game at its own pace again, so that the front end's timers and
+// preview players move.
+TEST(ResultMenus, ResumeKeepsTheFullTimeScaleAndLeavingTheMatchRunsAtFullSpeed) {
   const struct {
     void (ResultMenuScript::*action)();
     const char* scene;
-  } actions[] = {{&ResultMenuScript::resumeGame, "SCENE4_Football_Match"},
-                 {&ResultMenuScript::goToMainMenu, "SCENE1_Main_Menu"},
-                 {&ResultMenuScript::restartGame, "SCENE4_Football_Match"}};
+    float scale;
+  } actions[] = {{&ResultMenuScript::resumeGame, "SCENE4_Football_Match", 0.0f},
+                 {&ResultMenuScript::goToMainMenu, "SCENE1_Main_Menu", 1.0f},
+                 {&ResultMenuScript::restartGame, "SCENE4_Football_Match", 1.0f}};
   for (size_t m = 0; m < 3; ++m) {
     for (const auto& a : actions) {
       MatchMenus f;
@@ -115,7 +119,7 @@ TEST(ResultMenus, EveryWayOutGivesBackTheScaleFoundAtFullTime) {
       (menu.*a.action)();
       EXPECT_EQ(f.takeAdCalls(), Strings{"ShowMediumBannerAd"});
       f.frames(1);
-      EXPECT_EQ(f.timeScale(), 0.0f) << "menu " << m;
+      EXPECT_EQ(f.timeScale(), a.scale) << "menu " << m << " to " << a.scene;
       EXPECT_EQ(f.activeScene(), a.scene);
     }
   }
