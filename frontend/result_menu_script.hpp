@@ -23,9 +23,12 @@ class ResultMenuScript : public engine::Component, public ResultMenuScreen {
   void onEnable() override;
   void onStart() override;
   void onUpdate() override;
+  void onDestroy() override;
 
  private:
   /// the time scale when the menu was last opened
   float savedTimeScale = 1.0f;
   bool opened_ = false;
+  /// main menu or restart was chosen: the match scene is on its way out
+  bool leaving_ = false;
 };

@@ -241,16 +241,21 @@ class VirtualDisplay {
 /// read back as it is written.
 class Launch {
  public:
-  Launch(const VirtualDisplay& display, const fs::path& home, const std::string& tag)
+  Launch(const VirtualDisplay& display, const fs::path& home, const std::string& tag,
+         const std::vector<std::string>& extraArgs = {})
       : display_(display),
         home_(home),
         log_(home / ("game-" + tag + ".log")),
         shots_(home / ("shot-" + tag + ".png")) {
-    game_ = std::make_unique<Child>(
-        std::vector<std::string>{NUTMEG_BINARY, "--window",
-                                 std::to_string(kWidth) + "x" + std::to_string(kHeight), "--prefs",
-                                 (home / "prefs.db").string(), "--screenshot", shots_.string()},
-        env(), log_);
+    std::vector<std::string> argv{NUTMEG_BINARY,
+                                  "--window",
+                                  std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                  "--prefs",
+                                  (home / "prefs.db").string(),
+                                  "--screenshot",
+                                  shots_.string()};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    game_ = std::make_unique<Child>(argv, env(), log_);
   }
 
   /// Every line the game has logged so far.
@@ -261,8 +266,9 @@ class Launch {
     return s.str();
   }
   /// Waits until the log holds `text` `times` times; false when the game ends or gives up first.
-  bool waitFor(const std::string& text, int times = 1) {
-    const auto until = Clock::now() + kPatience;
+  bool waitFor(const std::string& text, int times = 1,
+               std::chrono::milliseconds patience = kPatience) {
+    const auto until = Clock::now() + patience;
     while (Clock::now() < until) {
       if (count(text) >= times) return true;
       if (!game_->running()) return count(text) >= times;
@@ -287,6 +293,11 @@ class Launch {
     xdotool({"windowfocus", "--sync", window()});
     xdotool({"key", name});
   }
+  void keyDown(const std::string& name) {
+    xdotool({"windowfocus", "--sync", window()});
+    xdotool({"keydown", name});
+  }
+  void keyUp(const std::string& name) { xdotool({"keyup", name}); }
   void holdKey(const std::string& name, std::chrono::milliseconds howLong) {
     xdotool({"windowfocus", "--sync", window()});
     xdotool({"keydown", name});
@@ -474,6 +485,50 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   ASSERT_TRUE(again.waitFor("Scene 'TaptoPlay' loaded")) << again.log();
   again.terminate();
   again.finish();
+}
+
+// A match played to full time and left through the result menu: the front end runs at full
+// pace again, so the team screen's preview player turns between two pictures.
+TEST(FrontendFlow, AfterAFinishedMatchTheTeamScreensPreviewPlayerTurns) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (!onPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+  }
+  montest::TempFolder home;
+  VirtualDisplay display(home.path / "xvfb.log");
+  ASSERT_TRUE(display.up()) << "no virtual display could be started";
+  Layout layout;
+  // The clock runs so fast that the match is over after a few seconds of open play; the pass
+  // key held all along takes every kick-off and restart of the local side at once.
+  Launch game(display, home.path, "finished",
+              {"--scene", "SCENE4_Football_Match", "--seed", "3", "--transform-time", "3000"});
+  ASSERT_TRUE(game.waitFor("Scene 'SCENE4_Football_Match' loaded")) << game.log();
+  game.keyDown("space");
+  // The three result menus put their main-menu button at the same place; until full time
+  // nothing of the match lies under it.
+  const glm::vec2 mainMenu =
+      layout.centreOf("SCENE4_Football_Match", "Match Menus/Win Menu/Main Menu Button");
+  const auto until = Clock::now() + std::chrono::minutes(5);
+  while (game.count("Scene 'SCENE1_Main_Menu' loaded") == 0 && game.running() &&
+         Clock::now() < until) {
+    game.click(mainMenu);
+    game.waitFor("Scene 'SCENE1_Main_Menu' loaded", 1, std::chrono::seconds(1));
+  }
+  game.keyUp("space");
+  ASSERT_GT(game.count("Scene 'SCENE1_Main_Menu' loaded"), 0) << game.log();
+  game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Play Button"));
+  ASSERT_TRUE(game.waitFor("Scene 'SCENE2_Select_Player' loaded")) << game.log();
+  auto first = game.screenshot();
+  auto second = game.screenshot();
+  auto third = game.screenshot();
+  ASSERT_NE(first, nullptr) << game.log();
+  ASSERT_NE(second, nullptr) << game.log();
+  ASSERT_NE(third, nullptr) << game.log();
+  EXPECT_FALSE(samePixels(*first, *third, {0, 0, kWidth, kHeight}))
+      << "the preview player stands still after the match\n"
+      << game.log();
+  game.terminate();
+  game.finish();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,20 @@ struct MatchMenus : fetest::FrontendWorld {
     frames(1);
   }
   float timeScale() { return world.time().timeScale(); }
+};
+
+/// Runs an action once, in the per-frame step of the next frame.
+class DuringNextFrame : public engine::Component {
+ public:
+  std::function<void()> action;
+
+ protected:
+  void onUpdate() override {
+    if (!action) return;
+    const std::function<void()> run = std::move(action);
+    action = nullptr;
+    run();
+  }
 };
 
 /// Full time as the referee makes it: the scale goes to 0, then the menu's own show step runs
@@ -116,9 +131,16 @@ TEST(ResultMenus, ResumeKeepsTheFullTimeScaleAndLeavingTheMatchRunsAtFullSpeed) 
       EXPECT_TRUE(menu.gameObject().activeSelf());
       f.frames(1);
       f.takeAdCalls();
-      (menu.*a.action)();
-      EXPECT_EQ(f.takeAdCalls(), Strings{"ShowMediumBannerAd"});
+      // The button is pressed during a frame, in which the referee's full-time step then stops
+      // time again.
+      f.add<DuringNextFrame>(f.world.createObject("Finger"), [&](DuringNextFrame& d) {
+        d.action = [&] {
+          (menu.*a.action)();
+          f.world.time().setTimeScale(0.0f);
+        };
+      });
       f.frames(1);
+      EXPECT_EQ(f.takeAdCalls(), Strings{"ShowMediumBannerAd"});
       EXPECT_EQ(f.timeScale(), a.scale) << "menu " << m << " to " << a.scene;
       EXPECT_EQ(f.activeScene(), a.scene);
     }
