@@ -25,6 +25,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frontend_autoplay.hpp"
 #include "frontend/frontend_registration.hpp"
+#include "frontend/scene_error_screen.hpp"
 #include "frontend/team_list.hpp"
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
@@ -45,7 +46,8 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
+              f.score[1]);
   std::fflush(stdout);
 }
 
@@ -55,8 +57,38 @@ std::filesystem::path assetRoot(const Options& options) {
   return NUTMEG_ASSET_DIR;
 }
 
+// The teams a match started from the command line plays when nothing chose them: the ones the
+// selection screens show first, so the two sides never wear the same kit and flag.
+constexpr int kDefaultHome = 0;
+constexpr int kDefaultAway = 2;
+
+void storeTeam(engine::PreferenceStore& store, const char* idKey, const char* nameKey, int id) {
+  const TeamEntry* team = findTeam(id);
+  store.setInt(idKey, team->id);
+  store.setString(nameKey, team->name);
+}
+
 // The selection screens store both the kit name and the id of each side; the match reads both.
+// A match started straight from the command line with no team stored for a side gets a
+// default one first, distinct from the other side's.
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
+  if (options.scene == "SCENE4_Football_Match") {
+    const bool homeStored = !store.getString("selected_team_player").empty();
+    const bool awayStored = !store.getString("selected_team_opponent").empty();
+    const int home =
+        options.home ? *options.home : (homeStored ? store.getInt("selected_team_player_id") : -1);
+    if (!options.home && !homeStored) {
+      const int away = options.away ? *options.away
+                                    : (awayStored ? store.getInt("selected_team_opponent_id") : -1);
+      storeTeam(store, "selected_team_player_id", "selected_team_player",
+                away == kDefaultHome ? kDefaultAway : kDefaultHome);
+    }
+    if (!options.away && !awayStored) {
+      const int taken = home >= 0 ? home : store.getInt("selected_team_player_id");
+      storeTeam(store, "selected_team_opponent_id", "selected_team_opponent",
+                taken == kDefaultAway ? kDefaultHome : kDefaultAway);
+    }
+  }
   if (options.home) {
     const TeamEntry* team = findTeam(*options.home);
     store.setInt("selected_team_player_id", team->id);
@@ -136,6 +168,7 @@ int runGame(const Options& given) {
     return 1;
   }
   storeTeams(prefs.store(), options);
+  scene_error_screen::install(world);
   const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
                                             : scenes->loadSceneNow(options.scene, &error);
   if (!loaded) {

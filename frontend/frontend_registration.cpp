@@ -8,6 +8,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "frontend/back_key_navigation.hpp"
 #include "frontend/back_key_pause.hpp"
 #include "frontend/button_click_sound.hpp"
 #include "frontend/draw_menu_script.hpp"
@@ -18,6 +19,7 @@
 #include "frontend/match_sound_cues.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
+#include "frontend/result_summary.hpp"
 #include "frontend/sound_data_field.hpp"
 #include "frontend/sound_manager.hpp"
 #include "frontend/splash_screen.hpp"
@@ -73,7 +75,9 @@ void registerMainMenu(engine::ComponentRegistry& registry) {
 
 template <class Screen>
 void registerSelectionOperations(engine::ComponentTypeBuilder<Screen>& type) {
-  type.method("arrowLeftPress", &Screen::arrowLeftPress)
+  type.template field<engine::Text*>("teamName", &Screen::teamName)
+      .template field<engine::Text*>("teamPlace", &Screen::teamPlace)
+      .method("arrowLeftPress", &Screen::arrowLeftPress)
       .method("arrowRightPress", &Screen::arrowRightPress)
       .method("nextScreen", &Screen::nextScreen)
       .method("previousScreen", &Screen::previousScreen);
@@ -111,6 +115,16 @@ void registerMatchMenus(engine::ComponentRegistry& registry) {
   registerResultMenu<WinMenuScript>(registry, "WinMenuScript");
   registerResultMenu<LoseMenuScript>(registry, "LoseMenuScript");
   registerResultMenu<DrawMenuScript>(registry, "DrawMenuScript");
+  registry.add<ResultSummary>("ResultSummary")
+      .field("homeFlag", &ResultSummary::homeFlag)
+      .field("awayFlag", &ResultSummary::awayFlag)
+      .field("homeName", &ResultSummary::homeName)
+      .field("awayName", &ResultSummary::awayName)
+      .field("score", &ResultSummary::score)
+      .field("figures", &ResultSummary::figures);
+  registry.add<BackKeyNavigation>("BackKeyNavigation")
+      .field("panels", &BackKeyNavigation::panels)
+      .field("onBack", &BackKeyNavigation::onBack);
   registry.add<BackKeyPause>("BackKeyPause")
       .field("pauseMenu", &BackKeyPause::pauseMenu)
       .field("resultMenus", &BackKeyPause::resultMenus);

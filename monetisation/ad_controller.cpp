@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
+#include "frontend/link_or_notice.hpp"
 #include "monetisation/admob_manager.hpp"
 #include "monetisation/admob_manager_script.hpp"
 #include "monetisation/rate_script.hpp"
@@ -348,8 +349,8 @@ void AdController::ShareURL(std::string url) {
   if (ShareManager* share = liveComponent(world(), shareManager)) share->ShareURL(std::move(url));
 }
 
-void AdController::MoreGames() { platform::services().links->openLink(moreGamesUrl); }
+void AdController::MoreGames() { openLinkOrNotice(world(), moreGamesUrl); }
 
 void AdController::PrivacyPolicy() {
-  platform::services().links->openLink(platform::services().settings->privacyPolicyUrl());
+  openLinkOrNotice(world(), platform::services().settings->privacyPolicyUrl());
 }

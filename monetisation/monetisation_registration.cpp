@@ -4,8 +4,13 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "monetisation/ad_controller.hpp"
+#include "monetisation/call_backs_controller.hpp"
+#include "monetisation/cross_promotion_call.hpp"
+#include "monetisation/native_share_button.hpp"
+#include "monetisation/rate_check_on_show.hpp"
 #include "monetisation/rate_script.hpp"
 #include "monetisation/remote_config_handler.hpp"
+#include "monetisation/rewards_handler.hpp"
 #include "monetisation/share_manager.hpp"
 
 namespace {
@@ -105,9 +110,46 @@ void registerRemoteConfigHandler(engine::ComponentRegistry& registry) {
       .field("isTestMode", &RemoteConfigHandler::isTestMode);
 }
 
+void registerShareRateAndRewards(engine::ComponentRegistry& registry) {
+  registry.add<NativeShareButton>("NativeShareButton")
+      .method("ShareScreenshot", &NativeShareButton::ShareScreenshot)
+      .method("ShareTextAndURL", &NativeShareButton::ShareTextAndURL)
+      .method("ShareWatsappOnly", &NativeShareButton::ShareWatsappOnly);
+  registry.add<ShareManager>("ShareManager")
+      .field("whatsAppOnlyText", &ShareManager::whatsAppOnlyText)
+      .field("highScoreText", &ShareManager::highScoreText)
+      .method("ShareScreenshot", &ShareManager::ShareScreenshot)
+      .method("ShareWatsAppOnly", &ShareManager::ShareWatsAppOnly)
+      .method("ShareTxtWithUrl", &ShareManager::ShareTxtWithUrl)
+      .method("ShareURL", &ShareManager::ShareURL)
+      .method("ShareText", &ShareManager::ShareText);
+  registry.add<RateScript>("RateScript")
+      .field("ratePopUp", &RateScript::ratePopUp)
+      .field("stars", &RateScript::stars)
+      .field("rateBg", &RateScript::rateBg)
+      .field("rating", &RateScript::rating)
+      .field("urlToOpen", &RateScript::urlToOpen)
+      .method("CheckRateToShow", &RateScript::CheckRateToShow)
+      .method("ShowRate", &RateScript::ShowRate)
+      .method("CloseRate", &RateScript::CloseRate)
+      .method("RateGame", &RateScript::RateGame)
+      .method("OnSubmitRating", &RateScript::OnSubmitRating);
+  registry.add<RateCheckOnShow>("RateCheckOnShow");
+  registry.add<RewardsHandler>("RewardsHandler")
+      .field("channelUrl", &RewardsHandler::channelUrl)
+      .method("OnYoutubeSubscribe", &RewardsHandler::OnYoutubeSubscribe)
+      .method("AssignCoinsWithDelay", &RewardsHandler::AssignCoinsWithDelay)
+      .method("OnWatchVideoForCoins", &RewardsHandler::OnWatchVideoForCoins);
+  registry.add<CrossPromotionCall>("CrossPromotionCall")
+      .method("ShowCrossPromotionAd", &CrossPromotionCall::ShowCrossPromotionAd);
+  registry.add<CallBacksController>("CallBacksController")
+      .method("CallBackVideoWatched", &CallBacksController::CallBackVideoWatched);
+}
+
 }  // namespace
 
 void registerMonetisationComponents(engine::ComponentRegistry& registry) {
   registerAdController(registry);
   registerRemoteConfigHandler(registry);
+  registerShareRateAndRewards(registry);
 }

@@ -17,6 +17,7 @@ namespace engine {
 void registerUiComponents(ComponentRegistry& registry) {
   registry.addEnum<TextAlign>({{"Left", 0}, {"Center", 1}, {"Right", 2}});
   registry.addEnum<ImageType>({{"Simple", 0}, {"Filled", 1}});
+  registry.addEnum<CanvasScaleMode>({{"MatchWidthOrHeight", 0}, {"Expand", 1}});
 
   registry.add<RectLayout>("RectLayout")
       .field("anchorMin", &RectLayout::anchorMin)
@@ -27,6 +28,7 @@ void registerUiComponents(ComponentRegistry& registry) {
 
   registry.add<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
+      .field("scaleMode", &Canvas::scaleMode)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("sortOrder", &Canvas::sortOrder);
 

@@ -19,6 +19,7 @@
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
+#include "monetisation/monetisation_registration.hpp"
 
 namespace match_test {
 
@@ -48,6 +49,8 @@ struct SceneWorld {
     registerMatchComponents(registry);
     // The match scene carries the front end's menus and sound manager.
     registerFrontendComponents(registry);
+    // The result menus carry the share and rate hooks.
+    registerMonetisationComponents(registry);
     scenes = &engine::SceneManager::install(world, registry,
                                             std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
   }

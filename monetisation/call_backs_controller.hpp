@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+
+/// Holds the rewarded video's callback for the secondary ad manager, whose reward calls
+/// CallBackVideoWatched (which grants nothing). Registers itself as `instance` when it first
+/// runs.
+class CallBacksController : public engine::Component {
+ public:
+  static CallBacksController* instance;
+
+  void CallBackVideoWatched();
+
+ protected:
+  void onStart() override;
+  void onDestroy() override;
+};
