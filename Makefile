@@ -2,7 +2,7 @@
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-asan play bench clean assets
+.PHONY: all deps build test test-asan test-tsan play bench clean assets
 
 all: build
 
@@ -25,6 +25,14 @@ test-asan: deps build-asan/CMakeCache.txt
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900 --repeat until-pass:2
 
+# Only the main-thread hand-off test, under ThreadSanitizer (a few sources; a minute at most).
+build-tsan/CMakeCache.txt:
+	@cmake --preset tsan >/dev/null
+
+test-tsan: deps build-tsan/CMakeCache.txt
+	@cmake --build build-tsan -j $(JOBS)
+	@ctest --test-dir build-tsan -j $(JOBS) --output-on-failure --timeout 300
+
 play: build
 	@bash scripts/play
 
@@ -32,7 +40,7 @@ bench: build
 	@./build/bench/nutmeg_bench
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-tsan
 
 # Regenerates the committed models, textures and sounds from tools/.
 assets:

@@ -30,8 +30,13 @@
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
 #include "match/match_trace.hpp"
+#include "monetisation/ad_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
+#include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
+#include "platform/platform_services.hpp"
+#include "platform/local_consent.hpp"
+#include "platform/simulated_ad_network.hpp"
 
 namespace {
 
@@ -55,6 +60,26 @@ std::filesystem::path assetRoot(const Options& options) {
   if (!options.assets.empty()) return options.assets;
   if (const char* env = std::getenv("NUTMEG_ASSETS"); env != nullptr && *env != '\0') return env;
   return NUTMEG_ASSET_DIR;
+}
+
+// --crash-for-test: once crash collection is on, die of a fatal signal as a real fault would.
+void crashIfAsked(const Options& options, engine::World& world) {
+  if (!options.crashForTest) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->crashes().collectionEnabled()) {
+    spdlog::warn("crashing on purpose (--crash-for-test)");
+    std::abort();
+  }
+}
+
+// A headless run does not outrun its own services: while an answer is awaited it keeps to real
+// time, so that the answer lands in the frame it would for a player (the boot's remote switches
+// before the splash asks for banners). Offline, nothing is awaited and nothing waits.
+void keepPaceWithServices(const Options& options, engine::World& world) {
+  if (options.live) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->awaitingAnswer())
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.frameTime));
 }
 
 // The teams a match started from the command line plays when nothing chose them: the ones the
@@ -147,6 +172,21 @@ int runGame(const Options& given) {
   engine::PreferenceService& prefs = engine::PreferenceService::install(
       world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                    : std::filesystem::path(options.prefs));
+  // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
+  // in memory too (no crash reports then).
+  const std::filesystem::path& storeFile = prefs.store().file();
+  const std::filesystem::path dataFolder =
+      storeFile == ":memory:" ? std::filesystem::path()
+      : storeFile.has_parent_path() ? storeFile.parent_path()
+                                    : std::filesystem::path(".");
+  platform::OnlineServices::install(world, prefs.store(), platform::services().settings->services,
+                                    dataFolder, platform::programBuildId(NUTMEG_VERSION));
+  // The ad network answers from its own thread in a window; headless, in step with the frames.
+  platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
+  adSettings.applyEnvironment();
+  auto& ads = platform::SimulatedAdNetwork::install(world, adSettings, !options.headless);
+  platform::LocalConsentInformation::install(world, adSettings.consentRegion);
+  traceAdEvents(ads, trace);
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) {
     Autoplay::install(world);
@@ -178,6 +218,7 @@ int runGame(const Options& given) {
 
   if (window) {
     while (window->frame(world)) {
+      crashIfAsked(options, world);
     }
     trace.finish();
     std::printf("%s\n", trace.closingLine().c_str());
@@ -187,11 +228,17 @@ int runGame(const Options& given) {
   const auto started = std::chrono::steady_clock::now();
   for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
     world.frame(dt);
+    crashIfAsked(options, world);
+    keepPaceWithServices(options, world);
     if (options.live) showLive(trace, f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
+    // A full-screen ad opened over the result is closed, and its answers are in, before the run
+    // ends.
+    const bool adsSettled =
+        !ads.presented() && ads.pendingAnswers() == 0 && world.mainThreadQueue().empty();
     if (options.headless && shown >= 0 &&
-        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult && adsSettled)
       break;
   }
   trace.finish();

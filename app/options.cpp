@@ -41,6 +41,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
   app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
       ->check(CLI::Range(0L, 2000000000L));
+  app.add_flag("--crash-for-test", out.crashForTest, "Crash on purpose once crash reports are on")
+      ->group("");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -29,6 +29,8 @@ struct Options {
   std::string window = "1280x720";
   std::string screenshot;
   long benchRender = 0;
+  /// hidden: crash on purpose once crash collection is on, to check the crash report
+  bool crashForTest = false;
 };
 
 /// Parses argv; on --help/--version or a bad flag prints and returns the exit code to use.

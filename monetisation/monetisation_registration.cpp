@@ -3,15 +3,30 @@
 #include <stdexcept>
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/button.hpp"
 #include "monetisation/ad_controller.hpp"
+#include "monetisation/ad_overlay.hpp"
+#include "monetisation/adaptive_banner_ad_script.hpp"
+#include "monetisation/admob_manager.hpp"
+#include "monetisation/admob_manager_script.hpp"
+#include "monetisation/app_open_ad_script.hpp"
+#include "monetisation/banner_ad_script.hpp"
 #include "monetisation/call_backs_controller.hpp"
+#include "monetisation/consent_form_view.hpp"
 #include "monetisation/cross_promotion_call.hpp"
+#include "monetisation/firebase_manager.hpp"
+#include "monetisation/interstitial_ad_script.hpp"
+#include "monetisation/medium_banner_ad_script.hpp"
 #include "monetisation/native_share_button.hpp"
 #include "monetisation/rate_check_on_show.hpp"
 #include "monetisation/rate_script.hpp"
 #include "monetisation/remote_config_handler.hpp"
+#include "monetisation/rewarded_ad_script.hpp"
+#include "monetisation/rewarded_interstitial_ad_script.hpp"
 #include "monetisation/rewards_handler.hpp"
 #include "monetisation/share_manager.hpp"
+#include "monetisation/show_consent_form.hpp"
 
 namespace {
 
@@ -110,6 +125,62 @@ void registerRemoteConfigHandler(engine::ComponentRegistry& registry) {
       .field("isTestMode", &RemoteConfigHandler::isTestMode);
 }
 
+void registerFirebaseManager(engine::ComponentRegistry& registry) {
+  registry.add<FirebaseManager>("FirebaseManager")
+      .field("displayText", &FirebaseManager::displayText)
+      .field("levelUpCharacter", &FirebaseManager::levelUpCharacter)
+      .field("snakeKilledEvent", &FirebaseManager::snakeKilledEvent)
+      .field("snakeEventWord", &FirebaseManager::snakeEventWord)
+      .method("FetchData", &FirebaseManager::FetchData)
+      .method("DisplayData", &FirebaseManager::DisplayData)
+      .method("DisplayAllKeys", &FirebaseManager::DisplayAllKeys)
+      .method("CallLfEvent", &FirebaseManager::CallLfEvent)
+      .method("CallSnakeKilledEvent", &FirebaseManager::CallSnakeKilledEvent)
+      .method("CallRemoteConfigEvent", &FirebaseManager::CallRemoteConfigEvent);
+void registerAdNetworkManager(engine::ComponentRegistry& registry) {
+  registry.add<AdmobManagerScript>("AdmobManagerScript")
+      .field("adController", &AdmobManagerScript::adController)
+      .field("bannerAd", &AdmobManagerScript::bannerAd)
+      .field("topRightBannerAd", &AdmobManagerScript::topRightBannerAd)
+      .field("topLeftBannerAd", &AdmobManagerScript::topLeftBannerAd)
+      .field("mediumBannerAd", &AdmobManagerScript::mediumBannerAd)
+      .field("adaptiveBannerAd", &AdmobManagerScript::adaptiveBannerAd)
+      .field("interstitialAd", &AdmobManagerScript::interstitialAd)
+      .field("rewardedAd", &AdmobManagerScript::rewardedAd)
+      .field("rewardedInterstitialAd", &AdmobManagerScript::rewardedInterstitialAd)
+      .field("appOpenAd", &AdmobManagerScript::appOpenAd)
+      .field("consentTestDeviceHashedId", &AdmobManagerScript::consentTestDeviceHashedId)
+      .field("privacyTestDeviceId1", &AdmobManagerScript::privacyTestDeviceId1)
+      .field("privacyTestDeviceId2", &AdmobManagerScript::privacyTestDeviceId2)
+      .field("adRequestTestDeviceHashedId", &AdmobManagerScript::adRequestTestDeviceHashedId)
+      .method("ShowPrivacyOptionsForm", &AdmobManagerScript::ShowPrivacyOptionsForm)
+      .method("ShowInterstitial", &AdmobManagerScript::ShowInterstitial)
+      .method("ShowRewardedInterstitial", &AdmobManagerScript::ShowRewardedInterstitial)
+      .method("LoadRewardedInterstitialAd", &AdmobManagerScript::LoadRewardedInterstitialAd);
+
+  registry.add<BannerAdScript>("BannerAdScript");
+  registry.add<TopLeftBannerAdScript>("TopLeftBannerAdScript");
+  registry.add<TopRightBannerAdScript>("TopRightBannerAdScript");
+  registry.add<MediumBannerAdScript>("MediumBannerAdScript");
+  registry.add<AdaptiveBannerAdScript>("AdaptiveBannerAdScript");
+  registry.add<InterstitialAdScript>("InterstitialAdScript");
+  registry.add<RewardedAdScript>("RewardedAdScript")
+      .field("rewardVideoNotAvailablePopUp", &RewardedAdScript::rewardVideoNotAvailablePopUp)
+      .method("HideRewardVideoNotAvailablePopUp",
+              &RewardedAdScript::HideRewardVideoNotAvailablePopUp);
+  registry.add<RewardedInterstitialAdScript>("RewardedInterstitialAdScript");
+  registry.add<AppOpenAdScript>("AppOpenAdScript");
+  registry.add<AdmobManager>("AdmobManager")
+      .field("rewardVideoNotAvailablePopUp", &AdmobManager::rewardVideoNotAvailablePopUp)
+      .method("DestroyCollapsibleBanners", &AdmobManager::DestroyCollapsibleBanners);
+  registry.add<ShowConsentForm>("ShowConsentForm")
+      .field("_privacyButton", &ShowConsentForm::_privacyButton)
+      .method("ShowPrivacyOptionsForm", &ShowConsentForm::ShowPrivacyOptionsForm)
+      .method("UpdatePrivacyButton", &ShowConsentForm::UpdatePrivacyButton);
+  registry.add<AdOverlay>("AdOverlay").field("clearance", &AdOverlay::clearance);
+  registry.add<ConsentFormView>("ConsentFormView");
+}
+
 void registerShareRateAndRewards(engine::ComponentRegistry& registry) {
   registry.add<NativeShareButton>("NativeShareButton")
       .method("ShareScreenshot", &NativeShareButton::ShareScreenshot)
@@ -151,5 +222,7 @@ void registerShareRateAndRewards(engine::ComponentRegistry& registry) {
 void registerMonetisationComponents(engine::ComponentRegistry& registry) {
   registerAdController(registry);
   registerRemoteConfigHandler(registry);
+  registerFirebaseManager(registry);
+  registerAdNetworkManager(registry);
   registerShareRateAndRewards(registry);
 }

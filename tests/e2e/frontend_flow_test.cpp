@@ -45,6 +45,13 @@ constexpr int kHeight = 720;
 // test gives up on it; the assertions are on what the game wrote, never on how long it took.
 constexpr std::chrono::seconds kPatience{90};
 
+// Where the ad layer draws on a 1280 × 720 window (its canvas is laid out at 1280 × 720).
+// A stretch of the top-left banner between its title and its button, above its test-ad mark.
+const glm::vec4 kTopLeftBanner{150, 5, 60, 25};
+const glm::vec2 kAdClose{1204, 44};
+const glm::vec2 kConsentButton{380, 470};
+const glm::vec4 kCreativeMiddle{540, 300, 200, 80};
+
 bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path != nullptr ? path : "");
@@ -314,6 +321,15 @@ class Launch {
     return engine::Texture::fromFile(file, file.filename().string());
   }
 
+  /// Coming back to the window may offer an app-open ad, as it would to a person: close it.
+  void closeAppOpenAd() {
+    const int opened = count("App open ad full screen content opened.");
+    if (opened > count("App open ad full screen content closed.")) {
+      click(kAdClose);
+      waitFor("App open ad full screen content closed.", opened);
+    }
+  }
+
   bool running() { return game_->running(); }
   int finish() { return game_->finish(std::chrono::seconds(30)); }
   void terminate() { game_->terminate(); }
@@ -370,6 +386,21 @@ float brightness(const engine::Texture& shot, glm::vec2 at, int half = 6) {
   return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
+/// Mean colour (0..255 per channel) of a pixel rectangle (x, y, w, h) of a screenshot.
+glm::vec3 meanColour(const engine::Texture& shot, glm::vec4 r) {
+  glm::dvec3 sum(0.0);
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.w); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.z); ++x) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+      const unsigned char* p = &shot.pixels()[(static_cast<size_t>(y) * shot.width() + x) * 4];
+      sum += glm::dvec3(p[0], p[1], p[2]);
+      ++n;
+    }
+  }
+  return n > 0 ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(0.0f);
+}
+
 /// Whether two screenshots agree pixel for pixel inside a rectangle (x, y, w, h).
 bool samePixels(const engine::Texture& a, const engine::Texture& b, glm::ivec4 r) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
@@ -393,10 +424,21 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   VirtualDisplay display(home.path / "xvfb.log");
   ASSERT_TRUE(display.up()) << "no virtual display could be started";
   Layout layout;
+  // Every ad request fills, so the ads the flow expects always come.
+  fs::create_directories(home.path / "config" / "nutmeg");
+  std::ofstream(home.path / "config" / "nutmeg" / "settings.json")
+      << R"({"adNetwork": {"fillRate": 1.0}})";
 
   {
     Launch game(display, home.path, "first");
     ASSERT_TRUE(game.waitFor("Scene 'SCENE0_Pre_Loader' loaded")) << game.log();
+    // The consent form comes first, above the privacy page; the consent button answers it.
+    ASSERT_TRUE(game.waitFor("Consent form shown.")) << game.log();
+    auto form = game.screenshot();
+    ASSERT_NE(form, nullptr) << game.log();
+    EXPECT_GT(brightness(*form, kConsentButton), 60.0f) << "the consent button is not drawn";
+    game.click(kConsentButton);
+    ASSERT_TRUE(game.waitFor("Consent form answered: consent")) << game.log();
     // The privacy page covers the screen, and nothing moves on until it is accepted.
     auto page = game.screenshot();
     ASSERT_NE(page, nullptr) << game.log();
@@ -407,8 +449,33 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
 
     game.click(continueAt);
     ASSERT_TRUE(game.waitFor("Scene 'TaptoPlay' loaded")) << game.log();
+    // The splash's app-open ad covers it; a person closes it with its close button.
+    ASSERT_TRUE(game.waitFor("App open ad full screen content opened.")) << game.log();
+    game.click(kAdClose);
+    ASSERT_TRUE(game.waitFor("App open ad full screen content closed.")) << game.log();
+    // Then the top banners show on the splash, in their creative's blue, marked as test ads.
+    ASSERT_TRUE(game.waitFor("Banner view loaded an ad with response", 2)) << game.log();
+    auto splash = game.screenshot();
+    ASSERT_NE(splash, nullptr);
+    const glm::vec3 banner = meanColour(*splash, kTopLeftBanner);
+    EXPECT_GT(banner.z, banner.x + 40.0f) << "no blue banner at the top left";
+    EXPECT_GT(banner.z, 90.0f) << "no blue banner at the top left";
     game.click({kWidth / 2.0f, kHeight / 2.0f});
     ASSERT_TRUE(game.waitFor("Scene 'SCENE1_Main_Menu' loaded")) << game.log();
+
+    // The sponsored button opens an interstitial over the menu; its close button closes it.
+    game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Sponsor Button"));
+    ASSERT_TRUE(game.waitFor("Interstitial ad full screen content opened.")) << game.log();
+    auto advert = game.screenshot();
+    ASSERT_NE(advert, nullptr);
+    const glm::vec3 creative = meanColour(*advert, kCreativeMiddle);
+    EXPECT_GT(creative.x, creative.z + 40.0f) << "no orange interstitial creative";
+    EXPECT_LT(brightness(*advert, {40.0f, 700.0f}), 30.0f) << "no dark layer around the creative";
+    game.click(kAdClose);
+    ASSERT_TRUE(game.waitFor("Interstitial ad full screen content closed.")) << game.log();
+    auto menuAgain = game.screenshot();
+    ASSERT_NE(menuAgain, nullptr);
+    EXPECT_GT(brightness(*menuAgain, {40.0f, 700.0f}), 30.0f) << "the ad layer stayed up";
     game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Play Button"));
     ASSERT_TRUE(game.waitFor("selected_team_player = uniform_argentina (id 0)")) << game.log();
 
@@ -426,6 +493,7 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     ASSERT_TRUE(game.waitFor("Scene 'SCENE4_Football_Match' loaded")) << game.log();
 
     // The pass key, held as a person holds it, takes the kick-off; from then on the match moves.
+    game.closeAppOpenAd();
     game.holdKey("space", std::chrono::milliseconds(400));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     auto running = game.screenshot();
@@ -442,6 +510,7 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     const glm::vec4 clockRect = layout.rectOf("SCENE4_Football_Match", "HUD/Clock");
     const glm::ivec4 clock{static_cast<int>(clockRect.x), static_cast<int>(clockRect.y),
                            static_cast<int>(clockRect.z), static_cast<int>(clockRect.w)};
+    game.closeAppOpenAd();
     game.key("Escape");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     auto paused = game.screenshot();
@@ -483,6 +552,7 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   // The second launch goes straight to the loading bar and on to the splash, untouched.
   Launch again(display, home.path, "second");
   ASSERT_TRUE(again.waitFor("Scene 'TaptoPlay' loaded")) << again.log();
+  EXPECT_EQ(again.count("Consent form shown."), 0) << "the consent form came back";
   again.terminate();
   again.finish();
 }
