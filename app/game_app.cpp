@@ -1,6 +1,7 @@
 #include "app/game_app.hpp"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "app/clock_override.hpp"
+#include "app/stop_signal.hpp"
 #include "app/windowed_runner.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -23,6 +25,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/constants.hpp"
 #include "frontend/frontend_autoplay.hpp"
 #include "frontend/frontend_registration.hpp"
 #include "frontend/scene_error_screen.hpp"
@@ -44,16 +47,33 @@ namespace {
 // menu's own first frames (and the store writes that repeat) happen before the run ends.
 constexpr long kFramesAfterResult = 5;
 
+// The country of the team stored under `key`, as the selection screens stored it.
+std::string_view countryOf(engine::PreferenceStore& store, const char* key) {
+  const TeamEntry* team = findTeam(store.getInt(key, -1));
+  return team != nullptr ? team->country : "?";
+}
+
 // A headless run that a person watches: paced to the wall clock, with the clock and the score
 // rewritten in place on one terminal line.
-void showLive(const MatchTrace& trace, long frame, double frameTime,
+void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame, double frameTime,
               std::chrono::steady_clock::time_point started) {
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
-              f.score[1]);
+  const std::string_view home = countryOf(store, Constants::SELECTED_TEAM_PLAYER_ID);
+  const std::string_view away = countryOf(store, Constants::SELECTED_TEAM_OPPONENT_ID);
+  std::printf("\r  %02d:%02d   %.*s %d - %d %.*s  ", f.minute, f.second,
+              static_cast<int>(home.size()), home.data(), f.score[0], f.score[1],
+              static_cast<int>(away.size()), away.data());
   std::fflush(stdout);
+}
+
+// Finishes the trace and prints the closing line on a line of its own: after the live line, or
+// after the "^C" that the terminal echoed when Ctrl-C stopped the run.
+void endRun(MatchTrace& trace, bool live) {
+  trace.finish();
+  if (live || (stopRequested() && ::isatty(STDOUT_FILENO) == 1)) std::printf("\n");
+  std::printf("%s\n", trace.closingLine().c_str());
 }
 
 std::filesystem::path assetRoot(const Options& options) {
@@ -130,6 +150,7 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
 
 int runGame(const Options& given) {
   platform::installPlatformLog();
+  installStopSignals();
   Options options = given;
   if (auto conflict = WindowedRunner::prepareOptions(options)) {
     std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
@@ -217,20 +238,19 @@ int runGame(const Options& given) {
   }
 
   if (window) {
-    while (window->frame(world)) {
+    while (!stopRequested() && window->frame(world)) {
       crashIfAsked(options, world);
     }
-    trace.finish();
-    std::printf("%s\n", trace.closingLine().c_str());
+    endRun(trace, false);
     return window->finish();
   }
   const float dt = static_cast<float>(options.frameTime);
   const auto started = std::chrono::steady_clock::now();
-  for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
+  for (long f = 0; (options.frames == 0 || f < options.frames) && !stopRequested(); ++f) {
     world.frame(dt);
     crashIfAsked(options, world);
     keepPaceWithServices(options, world);
-    if (options.live) showLive(trace, f, options.frameTime, started);
+    if (options.live) showLive(trace, prefs.store(), f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
     // A full-screen ad opened over the result is closed, and its answers are in, before the run
@@ -241,8 +261,6 @@ int runGame(const Options& given) {
         static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult && adsSettled)
       break;
   }
-  trace.finish();
-  if (options.live) std::printf("\n");
-  std::printf("%s\n", trace.closingLine().c_str());
+  endRun(trace, options.live);
   return 0;
 }

@@ -8,13 +8,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   CLI::App app{"Nutmeg: arcade football between national teams"};
   app.set_version_flag("--version", std::string("nutmeg ") + NUTMEG_VERSION);
   app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame time");
-  app.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::Range(0L, 2000000000L));
+  app.add_option("--frames", out.frames, "Stop after this many frames")
+      ->check(CLI::Range(0L, 2000000000L));
   app.add_option("--seed", out.seed, "Seed of the random source (default: from the clock, logged)");
   app.add_option("--scene", out.scene, "Start in this scene instead of the boot scene");
-  app.add_option("--prefs", out.prefs, "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
+  app.add_option("--prefs", out.prefs,
+                 "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
   app.add_option("--assets", out.assets, "Asset folder (default: the source tree's assets/)");
-  app.add_option("--frame-time", out.frameTime, "Seconds per headless frame")
-      ->check(CLI::Range(0.001, 0.3333));
+  CLI::Option* frameTime =
+      app.add_option("--frame-time", out.frameTime,
+                     "Seconds per frame: headless, or windowed without following the clock")
+          ->check(CLI::Range(0.001, 0.3333));
   app.add_flag("--autoplay", out.autoplay, "A built-in player steers the local side through input");
   app.add_flag("--live", out.live,
                "Headless: play at real time with a live clock and score line on the terminal");
@@ -45,6 +49,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
       ->group("");
   try {
     app.parse(argc, argv);
+    out.fixedFrameTime = frameTime->count() > 0;
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

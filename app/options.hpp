@@ -16,6 +16,8 @@ struct Options {
   std::string assets;
   /// unscaled seconds per headless frame
   double frameTime = 1.0 / 60.0;
+  /// --frame-time was given: a windowed run also steps by `frameTime` per frame, not by the clock
+  bool fixedFrameTime = false;
   bool autoplay = false;
   /// headless only: run at real time and keep a live clock and score line on the terminal
   bool live = false;

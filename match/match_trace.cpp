@@ -304,7 +304,12 @@ void MatchTrace::line(const char* ev, const std::vector<std::pair<std::string, V
   emit(l);
 }
 
-void MatchTrace::beginFrame() { observe(); }
+void MatchTrace::beginFrame() {
+  observe();
+  // What the frames so far wrote is in the file from now on, for whoever reads it while the game
+  // runs.
+  if (out_) out_->flush();
+}
 
 void MatchTrace::physicsStep(float /*dt*/) { observe(); }
 

@@ -137,6 +137,8 @@ void registerFirebaseManager(engine::ComponentRegistry& registry) {
       .method("CallLfEvent", &FirebaseManager::CallLfEvent)
       .method("CallSnakeKilledEvent", &FirebaseManager::CallSnakeKilledEvent)
       .method("CallRemoteConfigEvent", &FirebaseManager::CallRemoteConfigEvent);
+}
+
 void registerAdNetworkManager(engine::ComponentRegistry& registry) {
   registry.add<AdmobManagerScript>("AdmobManagerScript")
       .field("adController", &AdmobManagerScript::adController)

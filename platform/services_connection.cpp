@@ -53,10 +53,10 @@ std::string ServicesConnection::offlineError() {
 
 const std::string& ServicesConnection::installId() {
   if (installId_.empty()) {
-    installId_ = store_.getString(kInstallIdKey);
+    installId_ = store_.getString(kServicesInstallIdKey);
     if (!protocol::isToken(installId_) || installId_.size() != 32) {
       installId_ = randomId();
-      store_.setString(kInstallIdKey, installId_);
+      store_.setString(kServicesInstallIdKey, installId_);
     }
   }
   return installId_;

@@ -19,7 +19,7 @@ namespace platform {
 
 /// Store keys of the services' session: the per-install id (made here once), and the token and
 /// user id that anonymous sign-in returned. All strings; reused on every later launch.
-inline constexpr std::string_view kInstallIdKey = "ServicesInstallId";
+inline constexpr std::string_view kServicesInstallIdKey = "ServicesInstallId";
 inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
 inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
 

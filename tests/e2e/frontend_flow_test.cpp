@@ -1,14 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <sstream>
@@ -30,9 +25,8 @@
 #include "frontend/frontend_registration.hpp"
 #include "match/match_registration.hpp"
 #include "monetisation/monetisation_registration.hpp"
+#include "tests/e2e/e2e_support.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -51,101 +45,6 @@ const glm::vec4 kTopLeftBanner{150, 5, 60, 25};
 const glm::vec2 kAdClose{1204, 44};
 const glm::vec2 kConsentButton{380, 470};
 const glm::vec4 kCreativeMiddle{540, 300, 200, 80};
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-/// A child process started from an argument vector, its output going to a file; killed with
-/// the object unless it has ended.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-        const fs::path& output) {
-    std::vector<std::string> env;
-    // A variable given here replaces the inherited one of the same name.
-    auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry(*e);
-      bool replaced = false;
-      for (const auto& x : extraEnv) replaced = replaced || named(x) == named(entry);
-      if (!replaced) env.push_back(entry);
-    }
-    for (const auto& e : extraEnv) env.push_back(e);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool running() {
-    if (pid_ <= 0 || exited_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = status;
-    }
-    return !exited_;
-  }
-  /// Waits for the end; the exit code, or -1 when it had to be killed or died of a signal.
-  int finish(std::chrono::seconds patience) {
-    const auto until = Clock::now() + patience;
-    while (running() && Clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status_, 0);
-      exited_ = true;
-      return -1;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-  void terminate() {
-    if (running()) ::kill(pid_, SIGTERM);
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-/// Runs a program to its end and gives its standard output.
-std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                    const fs::path& scratch) {
-  std::error_code ec;
-  fs::remove(scratch, ec);
-  Child child(argv, env, scratch);
-  child.finish(std::chrono::seconds(30));
-  std::ifstream in(scratch);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /// Where the front end's controls sit on a 1280 × 720 window: the scenes are built in a world of
 /// their own (no frame runs) and each control's layout is asked for its rectangle.
@@ -214,41 +113,12 @@ class Layout {
   engine::ComponentRegistry registry_;
 };
 
-/// A virtual X display of the window's size, with its own number, for the life of the test.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const fs::path& log) {
-    for (int n = 90 + static_cast<int>(::getpid() % 100); n < 400 && !server_; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      name_ = ":" + std::to_string(n);
-      server_ = std::make_unique<Child>(
-          std::vector<std::string>{"Xvfb", name_, "-screen", "0",
-                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                   "-nolisten", "tcp"},
-          std::vector<std::string>{}, log);
-      const auto until = Clock::now() + std::chrono::seconds(20);
-      while (Clock::now() < until && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        if (!server_->running()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (!server_->running()) server_.reset();
-    }
-  }
-  bool up() const { return server_ != nullptr; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  std::unique_ptr<Child> server_;
-};
-
-/// One launch of the game in its window on the virtual display, driven with xdotool, its log
-/// read back as it is written.
+/// One launch of the game in its window on the virtual display, driven with xdotool and paced by
+/// what the game logs: the scenes it loads, the input each frame took in and each frame shown
+/// (NUTMEG_LOG=trace), never by the clock.
 class Launch {
  public:
-  Launch(const VirtualDisplay& display, const fs::path& home, const std::string& tag,
+  Launch(const e2e::VirtualDisplay& display, const fs::path& home, const std::string& tag,
          const std::vector<std::string>& extraArgs = {})
       : display_(display),
         home_(home),
@@ -262,26 +132,14 @@ class Launch {
                                   "--screenshot",
                                   shots_.string()};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-    game_ = std::make_unique<Child>(argv, env(), log_);
+    game_ = std::make_unique<e2e::Child>(argv, env(), log_);
   }
 
   /// Every line the game has logged so far.
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string log() const { return e2e::readFile(log_); }
   /// Waits until the log holds `text` `times` times; false when the game ends or gives up first.
-  bool waitFor(const std::string& text, int times = 1,
-               std::chrono::milliseconds patience = kPatience) {
-    const auto until = Clock::now() + patience;
-    while (Clock::now() < until) {
-      if (count(text) >= times) return true;
-      if (!game_->running()) return count(text) >= times;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  bool waitFor(const std::string& text, int times = 1) {
+    return waitUntil([&] { return count(text) >= times; });
   }
   int count(const std::string& text) const {
     const std::string all = log();
@@ -290,32 +148,66 @@ class Launch {
       ++n;
     return n;
   }
+  /// The frame number that ends the `nth` log line holding `text` ("... (frame N)"), once that
+  /// line is there; -1 when it never comes.
+  long frameOf(const std::string& text, int nth) {
+    if (!waitFor(text, nth)) return -1;
+    const std::string all = log();
+    size_t at = std::string::npos;
+    for (int i = 0; i < nth; ++i) at = all.find(text, at == std::string::npos ? 0 : at + 1);
+    const size_t mark = all.find("(frame ", at);
+    return mark == std::string::npos ? -1 : std::atol(all.c_str() + mark + 7);
+  }
+  /// Waits until the game has shown frame `frame`.
+  bool waitForFrame(long frame) {
+    const std::string line = "frame " + std::to_string(frame) + " shown";
+    return waitUntil([&] { return log().find(line) != std::string::npos; });
+  }
 
-  void click(glm::vec2 at) {
+  /// Clicks and waits until the game has taken in the release; the frame it did, or -1.
+  long click(glm::vec2 at) {
+    const int before = count("input: touch 0 up");
     xdotool({"mousemove", "--window", window(), std::to_string(static_cast<int>(at.x)),
              std::to_string(static_cast<int>(at.y))});
     xdotool({"click", "1"});
+    return frameOf("input: touch 0 up", before + 1);
   }
-  void key(const std::string& name) {
+  /// Presses and releases a key (xdotool's name `key`, the game's `gameKey`); the frame that
+  /// took in the press, or -1.
+  long key(const std::string& key, const std::string& gameKey) {
+    const int before = count("input: " + gameKey + " down");
     xdotool({"windowfocus", "--sync", window()});
-    xdotool({"key", name});
+    xdotool({"key", key});
+    return frameOf("input: " + gameKey + " down", before + 1);
   }
-  void keyDown(const std::string& name) {
+  /// Presses a key and keeps it down; the frame that took in the press, or -1.
+  long keyDown(const std::string& key, const std::string& gameKey) {
+    const int before = count("input: " + gameKey + " down");
     xdotool({"windowfocus", "--sync", window()});
-    xdotool({"keydown", name});
+    xdotool({"keydown", key});
+    return frameOf("input: " + gameKey + " down", before + 1);
   }
-  void keyUp(const std::string& name) { xdotool({"keyup", name}); }
-  void holdKey(const std::string& name, std::chrono::milliseconds howLong) {
+  void keyUp(const std::string& key) { xdotool({"keyup", key}); }
+  /// Holds a key for `frames` frames, as a finger does; the frame that took in the release.
+  long holdKey(const std::string& key, const std::string& gameKey, long frames) {
+    const int downs = count("input: " + gameKey + " down");
+    const int ups = count("input: " + gameKey + " up");
     xdotool({"windowfocus", "--sync", window()});
-    xdotool({"keydown", name});
-    std::this_thread::sleep_for(howLong);
-    xdotool({"keyup", name});
+    xdotool({"keydown", key});
+    const long down = frameOf("input: " + gameKey + " down", downs + 1);
+    if (down >= 0) waitForFrame(down + frames);
+    xdotool({"keyup", key});
+    return frameOf("input: " + gameKey + " up", ups + 1);
   }
-  /// Asks the game for a screenshot (F12) and reads it once written.
-  std::unique_ptr<engine::Texture> screenshot() {
+  /// Asks the game for a screenshot (F12) and reads it once written; `frame` gets the frame it
+  /// shows.
+  std::unique_ptr<engine::Texture> screenshot(long* frame = nullptr) {
     const int before = count("screenshot written to");
-    key("F12");
-    if (!waitFor("screenshot written to", before + 1)) return nullptr;
+    xdotool({"windowfocus", "--sync", window()});
+    xdotool({"key", "F12"});
+    const long shown = frameOf("screenshot written to", before + 1);
+    if (shown < 0) return nullptr;
+    if (frame != nullptr) *frame = shown;
     const fs::path file =
         home_ / (shots_.stem().string() + "-" + std::to_string(before + 1) + ".png");
     return engine::Texture::fromFile(file, file.filename().string());
@@ -331,15 +223,24 @@ class Launch {
   }
 
   bool running() { return game_->running(); }
-  int finish() { return game_->finish(std::chrono::seconds(30)); }
-  void terminate() { game_->terminate(); }
+  int finish() { return game_->finish(std::chrono::seconds(60)); }
+  int stop() { return game_->stop(); }
 
  private:
+  bool waitUntil(const std::function<bool()>& done) {
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      if (done()) return true;
+      if (!game_->running()) return done();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   std::vector<std::string> env() const {
     return {"DISPLAY=" + display_.name(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
             "XDG_CACHE_HOME=" + (home_ / "cache").string(),
             "XDG_DATA_HOME=" + (home_ / "data").string(), "LIBGL_ALWAYS_SOFTWARE=1",
-            "SDL_AUDIODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy", "NUTMEG_LOG=trace",
             // In a sanitizer build the windowed game's exit leak report lists what the X11,
             // D-Bus and software GL libraries keep until they are unloaded; the game's own code
             // is leak-checked in process by the rest of the suite.
@@ -351,23 +252,25 @@ class Launch {
   }
   const std::string& window() {
     if (window_.empty()) {
-      const std::string out =
-          capture({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nutmeg$"},
-                  {"DISPLAY=" + display_.name()}, home_ / "xdotool.out");
-      window_ = out.substr(0, out.find('\n'));
+      const fs::path out = home_ / "xdotool-search.out";
+      e2e::Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nutmeg$"},
+                        {"DISPLAY=" + display_.name()}, out);
+      search.finish(kPatience);
+      const std::string found = e2e::readFile(out);
+      window_ = found.substr(0, found.find('\n'));
     }
     return window_;
   }
   void xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    capture(args, {"DISPLAY=" + display_.name()}, home_ / "xdotool.out");
+    e2e::Child(args, {"DISPLAY=" + display_.name()}, home_ / "xdotool.out").finish(kPatience);
   }
 
-  const VirtualDisplay& display_;
+  const e2e::VirtualDisplay& display_;
   fs::path home_;
   fs::path log_;
   fs::path shots_;
-  std::unique_ptr<Child> game_;
+  std::unique_ptr<e2e::Child> game_;
   std::string window_;
 };
 
@@ -417,11 +320,11 @@ bool samePixels(const engine::Texture& a, const engine::Texture& b, glm::ivec4 r
 
 TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   for (const char* tool : {"Xvfb", "xdotool"}) {
-    if (!onPath(tool))
+    if (!e2e::onPath(tool))
       GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
   }
   montest::TempFolder home;
-  VirtualDisplay display(home.path / "xvfb.log");
+  e2e::VirtualDisplay display(kWidth, kHeight, home.path / "xvfb.log");
   ASSERT_TRUE(display.up()) << "no virtual display could be started";
   Layout layout;
   // Every ad request fills, so the ads the flow expects always come.
@@ -494,12 +397,14 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
 
     // The pass key, held as a person holds it, takes the kick-off; from then on the match moves.
     game.closeAppOpenAd();
-    game.holdKey("space", std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto running = game.screenshot();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    auto stillRunning = game.screenshot();
+    const long released = game.holdKey("space", "Space", 24);
+    ASSERT_GE(released, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(released + 90)) << game.log();
+    long shown = -1;
+    auto running = game.screenshot(&shown);
     ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(game.waitForFrame(shown + 60)) << game.log();
+    auto stillRunning = game.screenshot();
     ASSERT_NE(stillRunning, nullptr);
     EXPECT_FALSE(samePixels(*running, *stillRunning, {0, 0, kWidth, kHeight}))
         << "the match does not move";
@@ -511,12 +416,13 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     const glm::ivec4 clock{static_cast<int>(clockRect.x), static_cast<int>(clockRect.y),
                            static_cast<int>(clockRect.z), static_cast<int>(clockRect.w)};
     game.closeAppOpenAd();
-    game.key("Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    auto paused = game.screenshot();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    auto stillPaused = game.screenshot();
+    const long backAt = game.key("Escape", "Escape");
+    ASSERT_GE(backAt, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(backAt + 180)) << game.log();
+    auto paused = game.screenshot(&shown);
     ASSERT_NE(paused, nullptr);
+    ASSERT_TRUE(game.waitForFrame(shown + 120)) << game.log();
+    auto stillPaused = game.screenshot();
     ASSERT_NE(stillPaused, nullptr);
     const glm::vec2 resumeAt =
         layout.centreOf("SCENE4_Football_Match", "Match Menus/Pause Menu/Resume Button");
@@ -529,8 +435,10 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
 
     game.click(layout.centreOf("SCENE4_Football_Match", "Match Menus/Pause Menu/Main Menu Button"));
     ASSERT_TRUE(game.waitFor("Scene 'SCENE1_Main_Menu' loaded", 2)) << game.log();
-    game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Button"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The exit panel opens in the frame that takes in the click.
+    const long exitAt = game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Button"));
+    ASSERT_GE(exitAt, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(exitAt + 2)) << game.log();
     game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Panel/Exit Yes Button"));
     EXPECT_EQ(game.finish(), 0) << game.log();
     // The match's closing line gives the clock where the match was left: it had run.
@@ -553,19 +461,19 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   Launch again(display, home.path, "second");
   ASSERT_TRUE(again.waitFor("Scene 'TaptoPlay' loaded")) << again.log();
   EXPECT_EQ(again.count("Consent form shown."), 0) << "the consent form came back";
-  again.terminate();
-  again.finish();
+  // SIGTERM ends the run as closing the window does.
+  EXPECT_EQ(again.stop(), 0) << again.log();
 }
 
 // A match played to full time and left through the result menu: the front end runs at full
 // pace again, so the team screen's preview player turns between two pictures.
 TEST(FrontendFlow, AfterAFinishedMatchTheTeamScreensPreviewPlayerTurns) {
   for (const char* tool : {"Xvfb", "xdotool"}) {
-    if (!onPath(tool))
+    if (!e2e::onPath(tool))
       GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
   }
   montest::TempFolder home;
-  VirtualDisplay display(home.path / "xvfb.log");
+  e2e::VirtualDisplay display(kWidth, kHeight, home.path / "xvfb.log");
   ASSERT_TRUE(display.up()) << "no virtual display could be started";
   Layout layout;
   // The clock runs so fast that the match is over after a few seconds of open play; the pass
@@ -573,30 +481,30 @@ TEST(FrontendFlow, AfterAFinishedMatchTheTeamScreensPreviewPlayerTurns) {
   Launch game(display, home.path, "finished",
               {"--scene", "SCENE4_Football_Match", "--seed", "3", "--transform-time", "3000"});
   ASSERT_TRUE(game.waitFor("Scene 'SCENE4_Football_Match' loaded")) << game.log();
-  game.keyDown("space");
-  // The three result menus put their main-menu button at the same place; until full time
-  // nothing of the match lies under it.
+  ASSERT_GE(game.keyDown("space", "Space"), 0) << game.log();
+  // The three result menus put their main-menu button at the same place, where nothing of the
+  // match lies: it is pressed until full time has put a menu under it. The scene changes at
+  // the end of the frame that took the press in.
   const glm::vec2 mainMenu =
       layout.centreOf("SCENE4_Football_Match", "Match Menus/Win Menu/Main Menu Button");
-  const auto until = Clock::now() + std::chrono::minutes(5);
-  while (game.count("Scene 'SCENE1_Main_Menu' loaded") == 0 && game.running() &&
-         Clock::now() < until) {
-    game.click(mainMenu);
-    game.waitFor("Scene 'SCENE1_Main_Menu' loaded", 1, std::chrono::seconds(1));
+  for (int presses = 0; presses < 3000 && game.count("Scene 'SCENE1_Main_Menu' loaded") == 0;
+       ++presses) {
+    const long at = game.click(mainMenu);
+    ASSERT_GE(at, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(at + 1)) << game.log();
   }
   game.keyUp("space");
   ASSERT_GT(game.count("Scene 'SCENE1_Main_Menu' loaded"), 0) << game.log();
   game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Play Button"));
   ASSERT_TRUE(game.waitFor("Scene 'SCENE2_Select_Player' loaded")) << game.log();
-  auto first = game.screenshot();
-  auto second = game.screenshot();
-  auto third = game.screenshot();
+  long shown = -1;
+  auto first = game.screenshot(&shown);
   ASSERT_NE(first, nullptr) << game.log();
-  ASSERT_NE(second, nullptr) << game.log();
-  ASSERT_NE(third, nullptr) << game.log();
-  EXPECT_FALSE(samePixels(*first, *third, {0, 0, kWidth, kHeight}))
-      << "the preview player stands still after the match\n"
-      << game.log();
+  ASSERT_TRUE(game.waitForFrame(shown + 20)) << game.log();
+  auto later = game.screenshot();
+  ASSERT_NE(later, nullptr) << game.log();
+  EXPECT_FALSE(samePixels(*first, *later, {0, 0, kWidth, kHeight}))
+      << "the preview player stands still after the match";
   game.terminate();
   game.finish();
 }

@@ -1,8 +1,5 @@
 #include "tests/match/match_fixture.hpp"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <string>
 
 #include "engine/animation/animation.hpp"
@@ -18,17 +15,11 @@
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
 #include "presentation/scorer_time_hud.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
-std::filesystem::path freshDirectory() {
-  static std::atomic<int> counter{0};
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("nutmeg-match-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path freshDirectory() { return test_support::makeUniqueFolder("nutmeg-match"); }
 
 engine::GameObject& addPlayer(engine::World& world, const std::string& name, const std::string& tag,
                               glm::vec3 at, TypePlayer type,

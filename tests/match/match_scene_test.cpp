@@ -31,16 +31,14 @@
 #include "presentation/score_hud.hpp"
 #include "presentation/scorer_time_hud.hpp"
 #include "tests/match/scene_world.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
 class MatchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    prefs_ = std::filesystem::temp_directory_path() /
-             ("nutmeg_scene_test_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(prefs_);
+    prefs_ = folder_.path / "prefs.db";
     scene_ = std::make_unique<match_test::SceneWorld>(prefs_);
     ASSERT_TRUE(scene_->load()) << scene_->error;
     engine::GameObject* camera = world().findWithTag("MainCamera");
@@ -52,10 +50,7 @@ class MatchSceneTest : public ::testing::Test {
     ball_ = ball->getComponent<Sphere>();
     ASSERT_NE(ball_, nullptr);
   }
-  void TearDown() override {
-    scene_.reset();
-    std::filesystem::remove(prefs_);
-  }
+  void TearDown() override { scene_.reset(); }
 
   engine::World& world() { return scene_->world; }
   engine::GameObject& object(const std::string& name) {
@@ -64,6 +59,7 @@ class MatchSceneTest : public ::testing::Test {
     return *o;
   }
 
+  test_support::TempFolder folder_{"nutmeg_scene_test"};
   std::filesystem::path prefs_;
   std::unique_ptr<match_test::SceneWorld> scene_;
   InGameState_Script* referee_ = nullptr;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "tests/match/match_fixture.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
@@ -31,9 +31,7 @@ std::unique_ptr<engine::Texture> solidTexture(const std::string& name) {
 /// (both sharing one asset) and the two flag widgets showing a placeholder.
 class KitMatch {
  public:
-  explicit KitMatch(int flagCount = 17)
-      : root_(std::filesystem::temp_directory_path() /
-              ("nutmeg-kits-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+  explicit KitMatch(int flagCount = 17) : root_(test_support::makeUniqueFolder("nutmeg-kits")) {
     std::filesystem::create_directories(root_ / "Textures");
     std::ofstream(root_ / "Textures" / "uniform_broken.png") << "this is not an image";
     engine::Resources& res = engine::Resources::install(f.world, root_);
@@ -87,7 +85,6 @@ class KitMatch {
   std::unique_ptr<engine::Material> visitMaterial;
 
  private:
-  static inline int counter_ = 0;
   std::filesystem::path root_;
 };
 
