@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -505,8 +506,6 @@ TEST(FrontendFlow, AfterAFinishedMatchTheTeamScreensPreviewPlayerTurns) {
   ASSERT_NE(later, nullptr) << game.log();
   EXPECT_FALSE(samePixels(*first, *later, {0, 0, kWidth, kHeight}))
       << "the preview player stands still after the match";
-  game.terminate();
-  game.finish();
 }
 
 }  // namespace
