@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,14 +138,24 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
   }
   if (options.home) {
     const TeamEntry* team = findTeam(*options.home);
-    store.setInt("selected_team_player_id", team->id);
-    store.setString("selected_team_player", team->name);
+    store.setValues({{"selected_team_player_id", team->id}, {"selected_team_player", team->name}});
   }
   if (options.away) {
     const TeamEntry* team = findTeam(*options.away);
-    store.setInt("selected_team_opponent_id", team->id);
-    store.setString("selected_team_opponent", team->name);
+    store.setValues(
+        {{"selected_team_opponent_id", team->id}, {"selected_team_opponent", team->name}});
   }
+}
+
+// A trace that could not be written in full (a full disk) makes the run fail, saying so.
+bool traceWritten(std::ofstream* stream, const std::string& file) {
+  if (stream == nullptr) return true;
+  errno = 0;
+  stream->close();
+  if (!stream->fail()) return true;
+  std::fprintf(stderr, "%s: cannot write the trace file (%s)\n", file.c_str(),
+               errno != 0 ? std::strerror(errno) : "write failed");
+  return false;
 }
 
 }  // namespace
@@ -176,12 +188,14 @@ int runGame(const Options& given) {
   // The trace looks after each physics step, so it comes after the physics world.
   engine::PhysicsWorld::install(world);
   std::unique_ptr<std::ostream> traceFile;
+  std::ofstream* traceStream = nullptr;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
     if (!*file) {
       std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
       return 1;
     }
+    traceStream = file.get();
     traceFile = std::move(file);
   }
   MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
@@ -243,7 +257,8 @@ int runGame(const Options& given) {
       crashIfAsked(options, world);
     }
     endRun(trace, false);
-    return window->finish();
+    const int windowed = window->finish();
+    return traceWritten(traceStream, options.trace) ? windowed : 1;
   }
   const float dt = static_cast<float>(options.frameTime);
   const auto started = std::chrono::steady_clock::now();
@@ -263,5 +278,5 @@ int runGame(const Options& given) {
       break;
   }
   endRun(trace, options.live);
-  return 0;
+  return traceWritten(traceStream, options.trace) ? 0 : 1;
 }

@@ -178,8 +178,7 @@ void InGameState_Script::handlePlaying() {
     // from what is already there.
     if (!scoreStored_ || storedLocal_ != score_local || storedVisiting_ != score_visiting) {
       if (engine::PreferenceStore* prefs = preferences(world())) {
-        prefs->setInt("ScoreLocal", score_local);
-        prefs->setInt("ScoreVisit", score_visiting);
+        prefs->setValues({{"ScoreLocal", score_local}, {"ScoreVisit", score_visiting}});
       }
       scoreStored_ = true;
       storedLocal_ = score_local;
