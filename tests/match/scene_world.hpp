@@ -36,6 +36,7 @@ struct SceneWorld {
   explicit SceneWorld(const std::filesystem::path& prefs, bool autoplay = false,
                       std::uint64_t seed = 1) {
     world.random().reseed(seed);
+    world.setPresenting(false);
     engine::Input::install(world);
     engine::PhysicsWorld::install(world);
     trace = &MatchTrace::install(world);
