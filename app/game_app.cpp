@@ -185,6 +185,7 @@ int runGame(const Options& given) {
     traceFile = std::move(file);
   }
   MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
+  trace.setPositionInterval(options.tracePositions);
   engine::AnimationSystem::install(world);
   engine::Resources::install(world, assets);
   // Silent until the window, if there is one, brings the sound device.

@@ -15,12 +15,26 @@ void Corner_Script::onStart() {
   inGame_ = matchReferee(world());
 }
 
+void Corner_Script::onFixedUpdate() {
+  if (inGame_ == nullptr) return;
+  if (const auto at = watch_.step(*inGame_, sphere)) ballOut(*at);
+}
+
 void Corner_Script::onTriggerEnter(engine::Collider& other) {
-  if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
+  if (inGame_ == nullptr) return;
   engine::GameObject& body = other.gameObject();
-  if (sendBackOverLine(body, sphere)) return;
+  if (inGame_->state == InGameState::PLAYING && sendBackOverLine(body, sphere)) return;
   if (!body.compareTag("Ball")) return;
-  const glm::vec3 ball = body.transform().position();
+  if (const auto at = watch_.entered(*inGame_, sphere, body.transform().position())) ballOut(*at);
+}
+
+void Corner_Script::onTriggerStay(engine::Collider& other) {
+  if (inGame_ == nullptr || !other.gameObject().compareTag("Ball")) return;
+  if (const auto at = watch_.stayed(*inGame_, other.gameObject().transform().position()))
+    ballOut(*at);
+}
+
+void Corner_Script::ballOut(glm::vec3 ball) {
   if (sphere != nullptr) sphere->owner = nullptr;
   inGame_->timeToChangeState = 2.0f;
   inGame_->areaCorner = area;

@@ -82,7 +82,8 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
       .property<NonNegative>("angularDrag",
                              [](Rigidbody& r, NonNegative v) { r.angularDrag = v.value; })
       .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic);
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("continuousCollision", &Rigidbody::continuousCollision);
 
   auto sphere = registry.add<SphereCollider>("SphereCollider");
   colliderFields(sphere).property<NonNegative>(
