@@ -65,6 +65,8 @@ TEST(BootSwitches, BannerAdFalseFromTheServerTakesTheTopBannersAwayAndNothingEls
   }
   EXPECT_EQ(countOf(served.err, "RemoteConfigHandler: "), 0) << served.err;
   EXPECT_EQ(countOf(down.err, "[error] RemoteConfigHandler: "), 1) << down.err;
+  // The services that wait on the same failed sign-in do not report it as errors of their own.
+  EXPECT_EQ(countOf(down.err, "[error] "), countOf(served.err, "[error] ") + 1) << down.err;
 
   const std::set<Placement> authored = placements(down);
   const Placement topLeft{"banner", "top_left", "load"}, topRight{"banner", "top_right", "load"};
