@@ -603,6 +603,12 @@ bool PreferenceStore::openFresh() {
         file_.string(), ec.message());
     return false;
   }
+  // The store holds the services' session token: a new file is the player's alone (SQLite
+  // gives its journal files the same permissions). Another instance may have made it already.
+  if (file_ != ":memory:") {
+    if (const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+      ::close(fd);
+  }
   SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::openWaiting(file_, true);
   if (opened.problem != Problem::None) {
     spdlog::error("preference file {} {}; keeping preferences in memory for this session",

@@ -358,6 +358,21 @@ TEST_F(PreferenceStoreFile, EmptyFileIsTakenAsNew) {
   EXPECT_TRUE(movedAside(folder_).empty());
 }
 
+// The store keeps the services' session token, so a store it creates is readable by the player
+// alone, and so are the journal files beside it.
+TEST_F(PreferenceStoreFile, ANewStoreIsThePlayersAlone) {
+  {
+    PreferenceStore store(file_);
+    store.setString("ServicesToken", "secret");
+    for (const fs::path& f : {file_, fs::path(file_.string() + "-wal")}) {
+      if (!fs::exists(f)) continue;
+      const fs::perms p = fs::status(f).permissions();
+      EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << f;
+    }
+  }
+  EXPECT_EQ(PreferenceStore(file_).getString("ServicesToken"), "secret");
+}
+
 TEST_F(PreferenceStoreFile, UncreatableFileKeepsValuesInMemory) {
   fs::create_directories(folder_);
   writeBytes(folder_ / "plain", "not a folder");
