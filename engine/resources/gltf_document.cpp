@@ -15,6 +15,22 @@ bool keepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
   return true;
 }
 
+// A model's buffers and images are read only from inside the asset folder: a uri such as
+// "../../../etc/passwd" or an absolute path elsewhere is refused, not read.
+bool readInsideModelFolder(std::vector<unsigned char>* out, std::string* err,
+                           const std::string& path, void* folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(*static_cast<const fs::path*>(folder), ec);
+  const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+  const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  if (ec || rootEnd != root.end() || targetAt == target.end()) {
+    if (err != nullptr) *err += "File outside the asset folder refused: " + path + "\n";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, target.string(), nullptr);
+}
+
 // An accessor without a buffer view is all zeros until sparse values fill it in; no model of the
 // game comes near this many elements.
 constexpr size_t kMaxElementsWithoutData = size_t{1} << 24;
@@ -111,9 +127,15 @@ GltfDocument::GltfDocument(std::filesystem::path file, tinygltf::Model model)
   }
 }
 
-std::unique_ptr<GltfDocument> GltfDocument::fromFile(const std::filesystem::path& file) {
+std::unique_ptr<GltfDocument> GltfDocument::fromFile(const std::filesystem::path& file,
+                                                   const std::filesystem::path& root) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&keepImageUndecoded, nullptr);
+  std::filesystem::path folder = !root.empty()          ? root
+                                 : file.has_parent_path() ? file.parent_path()
+                                                          : std::filesystem::path(".");
+  loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &readInsideModelFolder,
+                         &tinygltf::WriteWholeFile, &folder});
   tinygltf::Model model;
   std::string err;
   std::string warn;

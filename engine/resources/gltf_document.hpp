@@ -16,7 +16,10 @@ namespace engine {
 class GltfDocument {
  public:
   /// Throws ResourceError naming the file when the model cannot be parsed.
-  static std::unique_ptr<GltfDocument> fromFile(const std::filesystem::path& file);
+  /// Buffers and images the model names by uri are read only from inside `root` (the asset
+  /// folder; the model's own folder when empty).
+  static std::unique_ptr<GltfDocument> fromFile(const std::filesystem::path& file,
+                                                const std::filesystem::path& root = {});
 
   const std::filesystem::path& file() const { return file_; }
   const std::string& name() const { return name_; }

@@ -53,7 +53,7 @@ Resources::Resources(std::filesystem::path assetRoot)
       {"material.json"});
 
   registerLoader<GltfDocument>(
-      [](const std::filesystem::path& file) { return GltfDocument::fromFile(file); },
+      [this](const std::filesystem::path& file) { return GltfDocument::fromFile(file, root_); },
       kModelExtensions);
   registerMultiLoader<Skeleton>(
       [this](const std::filesystem::path& file) {

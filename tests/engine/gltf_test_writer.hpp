@@ -35,6 +35,18 @@ class GltfWriter {
     std::ofstream(file) << out.dump(1);
   }
 
+  /// As save, but the buffer goes to its own file `bin`, which the model names by `uri`.
+  void saveWithBufferFile(const std::filesystem::path& file, const std::string& uri,
+                          const std::filesystem::path& bin) {
+    nlohmann::json out = doc;
+    out["buffers"] = nlohmann::json::array({{{"byteLength", bin_.size()}, {"uri", uri}}});
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_directories(bin.parent_path());
+    std::ofstream(file) << out.dump(1);
+    std::ofstream(bin, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bin_.data()), static_cast<std::streamsize>(bin_.size()));
+  }
+
  private:
   static size_t count(size_t n, const std::string& type) {
     const size_t per = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 16;

@@ -546,6 +546,24 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
       EXPECT_EQ(e.file(), root / (path + ".gltf")) << c.what;
     }
   }
+  // A buffer is read from inside the asset folder only, however its uri reaches out of it.
+  const std::filesystem::path assets = root / "assets";
+  World other;
+  Resources& confined = Resources::install(other, assets);
+  for (const bool inside : {true, false}) {
+    testing_gltf::GltfWriter w;
+    const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+    const std::string name = inside ? "inside" : "outside";
+    w.saveWithBufferFile(assets / "models" / (name + ".gltf"),
+                         inside ? "../inside.bin" : "../../outside.bin",
+                         inside ? assets / "inside.bin" : root / "outside.bin");
+    if (inside) {
+      EXPECT_NE(confined.load<Mesh>("models/inside"), nullptr);
+    } else {
+      EXPECT_THROW(confined.load<Mesh>("models/outside"), ResourceError);
+    }
+  }
   write("models/garbled.gltf", "{ not json");
   EXPECT_THROW(resources->load<Mesh>("models/garbled"), ResourceError);
 }
