@@ -10,26 +10,15 @@
 #include <memory>
 #include <thread>
 
-#include "app/clock_override.hpp"
 #include "app/windowed_runner.hpp"
-#include "engine/animation/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
-#include "engine/engine_registration.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/resources/resources.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
-#include "engine/ui/ui_system.hpp"
-#include "frontend/frontend_autoplay.hpp"
-#include "frontend/frontend_registration.hpp"
-#include "frontend/team_list.hpp"
-#include "match/autoplay.hpp"
-#include "match/match_registration.hpp"
+#include "game/game_systems.hpp"
 #include "match/match_trace.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "match/preference_keys.hpp"
+#include "match/team_list.hpp"
 #include "platform/platform_log.hpp"
 
 namespace {
@@ -45,7 +34,8 @@ void showLive(const MatchTrace& trace, long frame, double frameTime,
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0], f.score[1]);
+  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
+              f.score[1]);
   std::fflush(stdout);
 }
 
@@ -59,13 +49,13 @@ std::filesystem::path assetRoot(const Options& options) {
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
   if (options.home) {
     const TeamEntry* team = findTeam(*options.home);
-    store.setInt("selected_team_player_id", team->id);
-    store.setString("selected_team_player", team->name);
+    store.setInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID, team->id);
+    store.setString(PreferenceKeys::SELECTED_TEAM_PLAYER, team->name);
   }
   if (options.away) {
     const TeamEntry* team = findTeam(*options.away);
-    store.setInt("selected_team_opponent_id", team->id);
-    store.setString("selected_team_opponent", team->name);
+    store.setInt(PreferenceKeys::SELECTED_TEAM_OPPONENT_ID, team->id);
+    store.setString(PreferenceKeys::SELECTED_TEAM_OPPONENT, team->name);
   }
 }
 
@@ -93,39 +83,28 @@ int runGame(const Options& given) {
   spdlog::info("seed {}", seed);
 
   const std::filesystem::path assets = assetRoot(options);
-  engine::Input::install(world);
-  // The trace looks after each physics step, so it comes after the physics world.
-  engine::PhysicsWorld::install(world);
-  std::unique_ptr<std::ostream> traceFile;
+  GameSystemsOptions game;
+  game.assets = assets;
+  game.prefs = options.prefs.empty() ? engine::PreferenceStore::defaultPath()
+                                     : std::filesystem::path(options.prefs);
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
     if (!*file) {
       std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
       return 1;
     }
-    traceFile = std::move(file);
+    game.trace = std::move(file);
   }
-  MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
-  engine::AnimationSystem::install(world);
-  engine::Resources::install(world, assets);
-  // Silent until the window, if there is one, brings the sound device.
-  engine::AudioSystem::install(world).clips().setRoot(assets);
-  engine::UiSystem::install(world);
-  engine::PreferenceService& prefs = engine::PreferenceService::install(
-      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
-                                   : std::filesystem::path(options.prefs));
-  if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
-  if (options.autoplay) {
-    Autoplay::install(world);
-    FrontendAutoplay::install(world, options.home, options.away);
-  }
+  game.transformTime = options.transformTime;
+  game.autoplay = options.autoplay;
+  game.home = options.home;
+  game.away = options.away;
+  const GameSystems systems = installGameSystems(world, std::move(game));
+  MatchTrace& trace = systems.trace;
   if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;
-  engine::registerEngineComponents(registry);
-  registerMatchComponents(registry);
-  registerMonetisationComponents(registry);
-  registerFrontendComponents(registry);
+  registerGameComponents(registry);
   engine::SceneManager* scenes = nullptr;
   std::string error;
   try {
@@ -134,7 +113,7 @@ int runGame(const Options& given) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  storeTeams(prefs.store(), options);
+  storeTeams(systems.prefs.store(), options);
   const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
                                             : scenes->loadSceneNow(options.scene, &error);
   if (!loaded) {

@@ -2,16 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include "frontend/team_list.hpp"
+#include "match/team_list.hpp"
 
 std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   CLI::App app{"Nutmeg: arcade football between national teams"};
   app.set_version_flag("--version", std::string("nutmeg ") + NUTMEG_VERSION);
   app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame time");
-  app.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::Range(0L, 2000000000L));
+  app.add_option("--frames", out.frames, "Stop after this many frames")
+      ->check(CLI::Range(0L, 2000000000L));
   app.add_option("--seed", out.seed, "Seed of the random source (default: from the clock, logged)");
   app.add_option("--scene", out.scene, "Start in this scene instead of the boot scene");
-  app.add_option("--prefs", out.prefs, "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
+  app.add_option("--prefs", out.prefs,
+                 "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
   app.add_option("--assets", out.assets, "Asset folder (default: the source tree's assets/)");
   app.add_option("--frame-time", out.frameTime, "Seconds per headless frame")
       ->check(CLI::Range(0.001, 0.3333));

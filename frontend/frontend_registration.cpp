@@ -136,6 +136,7 @@ void registerSound(engine::ComponentRegistry& registry) {
       .field("referee", &MatchSoundCues::referee)
       .field("ball", &MatchSoundCues::ball)
       .field("resultMenus", &MatchSoundCues::resultMenus)
+      .field("music", &MatchSoundCues::music)
       .field("kickOffWhistle", &MatchSoundCues::kickOffWhistle)
       .field("halfTimeWhistle", &MatchSoundCues::halfTimeWhistle)
       .field("fullTimeWhistle", &MatchSoundCues::fullTimeWhistle)

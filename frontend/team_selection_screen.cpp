@@ -8,7 +8,7 @@
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/scene_flow.hpp"
-#include "frontend/team_list.hpp"
+#include "match/team_list.hpp"
 
 namespace {
 

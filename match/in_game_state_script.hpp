@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/core/action.hpp"
 #include "engine/core/component.hpp"
 #include "match/in_game_state.hpp"
 #include "match/player_state.hpp"
@@ -21,7 +22,7 @@ class Rigidbody;
 class Player_Script;
 class GoalKeeper_Script;
 class Sphere;
-class ScorerTimeHUD;
+class MatchClock;
 
 /// The referee of one match; sits on the main camera object ("MainCamera").
 ///
@@ -63,7 +64,7 @@ class InGameState_Script : public engine::Component {
   float timeToKickOff = 4.0f;
   std::int32_t score_local = 0;
   std::int32_t score_visiting = 0;
-  ScorerTimeHUD* scorerTime = nullptr;
+  MatchClock* scorerTime = nullptr;
   /// 0 first half, 1 minute 45 reached, 2 second half
   std::int32_t bFirstHalf = 0;
   engine::Material* localMaterial = nullptr;
@@ -74,6 +75,9 @@ class InGameState_Script : public engine::Component {
   engine::GameObject* loseMenu = nullptr;
   engine::GameObject* winMenu = nullptr;
   engine::AudioSource* audio = nullptr;
+  /// Called once, at the end of the referee's start, when the kits, the flags and the crowd's
+  /// own sound are set up: the front end's sound cues start the match music here.
+  engine::Action<> onMatchStarted;
 
   /// seconds of failed taker searches after which a restart gives up: the ball is dropped just
   /// inside the pitch at the restart spot and open play resumes
@@ -112,8 +116,6 @@ class InGameState_Script : public engine::Component {
   void handleGoalKickRunning();
   void handleGoalKickKicking();
   void showResultMenu(engine::GameObject* menu, const char* kind);
-  /// The match music; the sound manager is asked for "GameMusic" here once it exists.
-  void playGameMusic();
 
   bool visitorsThrowIn() const;
   bool localSideTouchedLast() const;

@@ -19,15 +19,11 @@
 #include "match/goal_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/joystick_script.hpp"
+#include "match/match_clock.hpp"
 #include "match/pass_script.hpp"
 #include "match/player_script.hpp"
 #include "match/shoot_script.hpp"
 #include "match/sphere.hpp"
-#include "presentation/camera_script.hpp"
-#include "presentation/rotate.hpp"
-#include "presentation/score_hud.hpp"
-#include "presentation/scorer_time_hud.hpp"
-#include "presentation/sombra_script.hpp"
 
 namespace engine {
 
@@ -247,20 +243,6 @@ void registerControls(engine::ComponentRegistry& registry) {
   registry.add<CommonOnScreenControl>("CommonOnScreenControl");
 }
 
-void registerPresentation(engine::ComponentRegistry& registry) {
-  registry.add<ScorerTimeHUD>("ScorerTimeHUD")
-      .field("timeMatch", &ScorerTimeHUD::timeMatch)
-      .field("minutes", &ScorerTimeHUD::minutes)
-      .field("seconds", &ScorerTimeHUD::seconds)
-      .field("TRANSFORM_TIME", &ScorerTimeHUD::TRANSFORM_TIME);
-  registry.add<ScoreHUD>("ScoreHUD");
-  registry.add<Camera_Script>("Camera_Script")
-      .field("target", &Camera_Script::target)
-      .field("targetOffsetPos", &Camera_Script::targetOffsetPos);
-  registry.add<Sombra_Script>("Sombra_Script");
-  registry.add<Rotate>("Rotate");
-}
-
 }  // namespace
 
 void registerMatchComponents(engine::ComponentRegistry& registry) {
@@ -270,5 +252,4 @@ void registerMatchComponents(engine::ComponentRegistry& registry) {
   registerGoalkeepers(registry);
   registerPitchVolumes(registry);
   registerControls(registry);
-  registerPresentation(registry);
 }

@@ -6,8 +6,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/match_clock.hpp"
 #include "match/sphere.hpp"
-#include "presentation/scorer_time_hud.hpp"
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,10 +15,6 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/action.hpp"
 #include "engine/core/game_object.hpp"
@@ -99,7 +98,8 @@ struct FieldTraits<std::string> {
 namespace detail {
 template <int N>
 void readFloats(const nlohmann::json& j, float* out, BindContext& ctx) {
-  if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+  if (!j.is_array() || j.size() != N)
+    ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     out[i] = j[i].get<float>();
@@ -198,22 +198,29 @@ class ComponentType {
   using Factory = std::function<std::unique_ptr<Component>()>;
   using Binder = std::function<void(Component&, const nlohmann::json&, BindContext&)>;
 
-  ComponentType(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+  ComponentType(std::string name, Factory factory)
+      : name_(std::move(name)), factory_(std::move(factory)) {}
   const std::string& name() const { return name_; }
   /// A new component of this type, its typeName() set.
   std::unique_ptr<Component> create() const;
-  bool hasField(std::string_view field) const { return binders_.find(std::string(field)) != binders_.end(); }
+  bool hasField(std::string_view field) const {
+    return binders_.find(std::string(field)) != binders_.end();
+  }
   /// Throws SceneError naming the field ("Type.field") when it is unknown or its value does not
   /// fit; the value is read in the context's file and object.
-  void bind(Component& c, const std::string& field, const nlohmann::json& value, BindContext& ctx) const;
+  void bind(Component& c, const std::string& field, const nlohmann::json& value,
+            BindContext& ctx) const;
   /// Sorted.
   std::vector<std::string> fieldNames() const;
 
-  void addBinder(std::string field, Binder binder) { binders_[std::move(field)] = std::move(binder); }
+  void addBinder(std::string field, Binder binder) {
+    binders_[std::move(field)] = std::move(binder);
+  }
 
   /// Operations that widget events can call by name. `arg` is the constant written in the scene
   /// binding (null when none); `eventArg` is the value the event passes (a toggle's new state).
-  using Method = std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
+  using Method =
+      std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
   /// What an operation expects, so that a binding that cannot work fails when the scene loads.
   struct MethodSignature {
     bool takesArgument = false;
@@ -245,22 +252,25 @@ template <class T>
 class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& type) : type_(&type) {}
-  /// Binds a public data member by name.
-  template <class F>
-  ComponentTypeBuilder& field(std::string name, F T::*member) {
-    type_->addBinder(std::move(name), [member](Component& c, const nlohmann::json& j, BindContext& ctx) {
-      FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
-    });
+  /// Binds a public data member by name (also one of a base class of T).
+  template <class F, class Owner>
+  requires std::is_base_of_v<Owner, T> ComponentTypeBuilder& field(std::string name,
+                                                                   F Owner::*member) {
+    type_->addBinder(std::move(name),
+                     [member](Component& c, const nlohmann::json& j, BindContext& ctx) {
+                       FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
+                     });
     return *this;
   }
   /// Binds through a setter taking the value type F.
   template <class F>
   ComponentTypeBuilder& property(std::string name, std::function<void(T&, F)> setter) {
-    type_->addBinder(std::move(name), [setter](Component& c, const nlohmann::json& j, BindContext& ctx) {
-      F v{};
-      FieldTraits<F>::read(j, v, ctx);
-      setter(static_cast<T&>(c), std::move(v));
-    });
+    type_->addBinder(std::move(name),
+                     [setter](Component& c, const nlohmann::json& j, BindContext& ctx) {
+                       F v{};
+                       FieldTraits<F>::read(j, v, ctx);
+                       setter(static_cast<T&>(c), std::move(v));
+                     });
     return *this;
   }
 
@@ -308,7 +318,8 @@ class ComponentRegistry {
  public:
   template <class T>
   ComponentTypeBuilder<T> add(std::string name) {
-    auto type = std::make_unique<ComponentType>(name, [] { return std::unique_ptr<Component>(new T()); });
+    auto type =
+        std::make_unique<ComponentType>(name, [] { return std::unique_ptr<Component>(new T()); });
     ComponentType& ref = *type;
     types_[name] = std::move(type);
     typeNames_[std::type_index(typeid(T))] = name;
@@ -347,7 +358,8 @@ std::function<void(const nlohmann::json& eventArg)> resolveActionBinding(
     const nlohmann::json& binding, BindContext& ctx, bool eventPassesValue = true);
 
 template <class... Args>
-void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out, BindContext& ctx) {
+void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out,
+                                        BindContext& ctx) {
   if (!j.is_array()) ctx.fail("expected an array of event bindings");
   out.clear();
   const std::string base = ctx.field;

@@ -19,7 +19,6 @@
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/engine_registration.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/resources/texture.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -27,9 +26,7 @@
 #include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/rect_layout.hpp"
-#include "frontend/frontend_registration.hpp"
-#include "match/match_registration.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "game/game_systems.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 extern char** environ;
@@ -144,12 +141,7 @@ std::string capture(const std::vector<std::string>& argv, const std::vector<std:
 /// their own (no frame runs) and each control's layout is asked for its rectangle.
 class Layout {
  public:
-  Layout() {
-    engine::registerEngineComponents(registry_);
-    registerMonetisationComponents(registry_);
-    registerMatchComponents(registry_);
-    registerFrontendComponents(registry_);
-  }
+  Layout() { registerGameComponents(registry_); }
 
   glm::vec2 centreOf(const std::string& scene, const std::string& path) {
     const glm::vec4 r = rectOf(scene, path);

@@ -37,11 +37,7 @@ namespace {
 class MatchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    prefs_ = std::filesystem::temp_directory_path() /
-             ("nutmeg_scene_test_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(prefs_);
-    scene_ = std::make_unique<match_test::SceneWorld>(prefs_);
+    scene_ = std::make_unique<match_test::SceneWorld>();
     ASSERT_TRUE(scene_->load()) << scene_->error;
     engine::GameObject* camera = world().findWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
@@ -52,10 +48,7 @@ class MatchSceneTest : public ::testing::Test {
     ball_ = ball->getComponent<Sphere>();
     ASSERT_NE(ball_, nullptr);
   }
-  void TearDown() override {
-    scene_.reset();
-    std::filesystem::remove(prefs_);
-  }
+  void TearDown() override { scene_.reset(); }
 
   engine::World& world() { return scene_->world; }
   engine::GameObject& object(const std::string& name) {
@@ -64,7 +57,6 @@ class MatchSceneTest : public ::testing::Test {
     return *o;
   }
 
-  std::filesystem::path prefs_;
   std::unique_ptr<match_test::SceneWorld> scene_;
   InGameState_Script* referee_ = nullptr;
   Sphere* ball_ = nullptr;

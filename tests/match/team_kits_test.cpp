@@ -32,11 +32,8 @@ std::unique_ptr<engine::Texture> solidTexture(const std::string& name) {
 class KitMatch {
  public:
   explicit KitMatch(int flagCount = 17)
-      : root_(std::filesystem::temp_directory_path() /
-              ("nutmeg-kits-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    std::filesystem::create_directories(root_ / "Textures");
-    std::ofstream(root_ / "Textures" / "uniform_broken.png") << "this is not an image";
-    engine::Resources& res = engine::Resources::install(f.world, root_);
+      : root_(kitRoot()), f(MatchFixtureOptions{.assets = root_}) {
+    engine::Resources& res = *engine::Resources::of(f.world);
     for (const char* kit : {"uniform_spain", "uniform_chile", "uniform_wales"}) {
       textures.push_back(
           res.add<engine::Texture>(std::string("Textures/") + kit, solidTexture(kit)));
@@ -78,6 +75,20 @@ class KitMatch {
     return k->gameObject().getComponentInChildren<engine::MeshRenderer>()->material->mainTexture;
   }
 
+  static std::filesystem::path kitRoot() {
+    const auto root =
+        std::filesystem::temp_directory_path() /
+        ("nutmeg-kits-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::create_directories(root / "Textures");
+    std::ofstream(root / "Textures" / "uniform_broken.png") << "this is not an image";
+    return root;
+  }
+
+ private:
+  // The asset root comes first: the fixture's world reads its textures from there.
+  std::filesystem::path root_;
+
+ public:
   MatchFixture f;
   std::vector<engine::Texture*> textures;
   std::vector<engine::Sprite*> flags;
@@ -88,7 +99,6 @@ class KitMatch {
 
  private:
   static inline int counter_ = 0;
-  std::filesystem::path root_;
 };
 
 TEST(TeamKits, EmptyStoreLeavesBothKitsBareAndShowsTeamZerosFlag) {
