@@ -41,6 +41,22 @@ class MatchSoundCues : public engine::Component {
   /// seconds of scaled time during which a second kick is not sounded
   float kickQuietTime = 0.15f;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("referee", &MatchSoundCues::referee)
+        .field("ball", &MatchSoundCues::ball)
+        .field("resultMenus", &MatchSoundCues::resultMenus)
+        .field("music", &MatchSoundCues::music)
+        .field("kickOffWhistle", &MatchSoundCues::kickOffWhistle)
+        .field("halfTimeWhistle", &MatchSoundCues::halfTimeWhistle)
+        .field("fullTimeWhistle", &MatchSoundCues::fullTimeWhistle)
+        .field("goalCheer", &MatchSoundCues::goalCheer)
+        .field("kickSound", &MatchSoundCues::kickSound)
+        .field("kickSpeedGain", &MatchSoundCues::kickSpeedGain)
+        .field("kickQuietTime", &MatchSoundCues::kickQuietTime);
+  }
+
  protected:
   void onCreate() override;
   void onDestroy() override;

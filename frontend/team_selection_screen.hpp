@@ -23,6 +23,15 @@ class TeamSelectionScreen : public engine::Component {
   void nextScreen();
   void previousScreen();
 
+  /// Scene-file operations, by name (docs/layers.md); the two screens add their own fields.
+  template <class Type>
+  static void bind(Type& type) {
+    type.method("arrowLeftPress", &TeamSelectionScreen::arrowLeftPress)
+        .method("arrowRightPress", &TeamSelectionScreen::arrowRightPress)
+        .method("nextScreen", &TeamSelectionScreen::nextScreen)
+        .method("previousScreen", &TeamSelectionScreen::previousScreen);
+  }
+
   /// The list position on screen.
   int currentTeam() const { return currentIndex; }
   const std::vector<PlayerModel>& teams() const { return countryList; }

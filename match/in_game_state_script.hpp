@@ -95,6 +95,50 @@ class InGameState_Script : public engine::Component {
   void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers,
                               TypePlayer type);
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("passer", &InGameState_Script::passer)
+        .field("passed", &InGameState_Script::passed)
+        .field("passer_oponent", &InGameState_Script::passer_oponent)
+        .field("passed_oponent", &InGameState_Script::passed_oponent)
+        .field("scoredbylocal", &InGameState_Script::scoredbylocal)
+        .field("scoredbyvisiting", &InGameState_Script::scoredbyvisiting)
+        .field("state", &InGameState_Script::state)
+        .field("players", &InGameState_Script::players)
+        .field("oponents", &InGameState_Script::oponents)
+        .field("keeper", &InGameState_Script::keeper)
+        .field("keeper_oponent", &InGameState_Script::keeper_oponent)
+        .field("lastTouched", &InGameState_Script::lastTouched)
+        .field("timeToChangeState", &InGameState_Script::timeToChangeState)
+        .field("positionSide", &InGameState_Script::positionSide)
+        .field("sphere", &InGameState_Script::sphere)
+        .field("center", &InGameState_Script::center)
+        .field("target_throw_in", &InGameState_Script::target_throw_in)
+        .field("whoLastTouched", &InGameState_Script::whoLastTouched)
+        .field("candidateToThrowIn", &InGameState_Script::candidateToThrowIn)
+        .field("timeToSaqueOponent", &InGameState_Script::timeToSaqueOponent)
+        .field("cornerSource", &InGameState_Script::cornerSource)
+        .field("areaCorner", &InGameState_Script::areaCorner)
+        .field("goal_kick", &InGameState_Script::goal_kick)
+        .field("goalKeeper", &InGameState_Script::goalKeeper)
+        .field("cornerTrigger", &InGameState_Script::cornerTrigger)
+        .field("timeToKickOff", &InGameState_Script::timeToKickOff)
+        .field("score_local", &InGameState_Script::score_local)
+        .field("score_visiting", &InGameState_Script::score_visiting)
+        .field("scorerTime", &InGameState_Script::scorerTime)
+        .field("bFirstHalf", &InGameState_Script::bFirstHalf)
+        .field("localMaterial", &InGameState_Script::localMaterial)
+        .field("visitMaterial", &InGameState_Script::visitMaterial)
+        .field("flagPlayer", &InGameState_Script::flagPlayer)
+        .field("flagOpponent", &InGameState_Script::flagOpponent)
+        .field("drawMenu", &InGameState_Script::drawMenu)
+        .field("loseMenu", &InGameState_Script::loseMenu)
+        .field("winMenu", &InGameState_Script::winMenu)
+        .field("audio", &InGameState_Script::audio)
+        .method("initialize", &InGameState_Script::initialize);
+  }
+
  protected:
   void onStart() override;
   void onUpdate() override;

@@ -18,6 +18,15 @@ class MatchClock : public engine::Component {
   /// game seconds per scaled real second
   float TRANSFORM_TIME = 1.0f;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("timeMatch", &MatchClock::timeMatch)
+        .field("minutes", &MatchClock::minutes)
+        .field("seconds", &MatchClock::seconds)
+        .field("TRANSFORM_TIME", &MatchClock::TRANSFORM_TIME);
+  }
+
  protected:
   void onStart() override;
   void onUpdate() override;

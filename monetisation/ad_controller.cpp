@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -72,6 +73,15 @@ T* liveComponent(const engine::World& world, T* component) {
 }
 
 }  // namespace
+
+engine::Component* AdController::loadingBarOn(engine::GameObject* object) {
+  static constexpr const char* kLoadingBarType = "ImageFillController";
+  if (object == nullptr) return nullptr;
+  for (const auto& c : object->components()) {
+    if (!c->typeName().empty() && c->typeName() == kLoadingBarType) return c.get();
+  }
+  throw std::runtime_error("object '" + object->name() + "' carries no " + kLoadingBarType);
+}
 
 const std::vector<std::pair<const char*, std::string AdController::*>>&
 AdController::adUnitIdFields() {

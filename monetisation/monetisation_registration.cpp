@@ -1,113 +1,12 @@
 #include "monetisation/monetisation_registration.hpp"
 
-#include <stdexcept>
-
 #include "engine/scene/component_registry.hpp"
 #include "monetisation/ad_controller.hpp"
 #include "monetisation/rate_script.hpp"
 #include "monetisation/remote_config_handler.hpp"
 #include "monetisation/share_manager.hpp"
 
-namespace {
-
-// The loading bar is a front-end component; it is found on the referenced object by the name
-// it is registered under, so the facade needs no more of it than enabling.
-constexpr const char* kLoadingBarType = "ImageFillController";
-
-engine::Component* loadingBarOn(engine::GameObject* object) {
-  if (object == nullptr) return nullptr;
-  for (const auto& c : object->components()) {
-    if (!c->typeName().empty() && c->typeName() == kLoadingBarType) return c.get();
-  }
-  throw std::runtime_error("object '" + object->name() + "' carries no " + kLoadingBarType);
-}
-
-void registerAdController(engine::ComponentRegistry& registry) {
-  auto type = registry.add<AdController>("AdController");
-  type.property<engine::GameObject*>(
-          "LoadingPanel",
-          [](AdController& c, engine::GameObject* o) { c.LoadingPanel = loadingBarOn(o); })
-      .field("rateScript", &AdController::rateScript)
-      .field("shareManager", &AdController::shareManager)
-      .field("gameTitle", &AdController::gameTitle)
-      .field("isPortraitGame", &AdController::isPortraitGame)
-      .field("moreGamesUrl", &AdController::moreGamesUrl)
-      .field("useTestAds", &AdController::useTestAds)
-      .field("rewardType", &AdController::rewardType)
-      .field("privacyPage", &AdController::privacyPage);
-  for (const auto& [name, member] : AdController::adUnitIdFields()) type.field(name, member);
-
-  type.method("ShowAppOpenAd", &AdController::ShowAppOpenAd)
-      .method("ShowInterstitial", &AdController::callStatic<&AdController::ShowInterstitial>)
-      .method("ShowTopRightBanner", &AdController::callStatic<&AdController::ShowTopRightBanner>)
-      .method("ShowTopLeftBanner", &AdController::callStatic<&AdController::ShowTopLeftBanner>)
-      .method("ShowMediumBannerAd", &AdController::callStatic<&AdController::ShowMediumBannerAd>)
-      .method("ShowRewardedInterstitialAd",
-              &AdController::callStatic<&AdController::ShowRewardedInterstitialAd>)
-      .method("ShowRewardOnClick", &AdController::callStatic<&AdController::ShowRewardOnClick>)
-      .method("CallBackRewardedAd", &AdController::callStatic<&AdController::CallBackRewardedAd>)
-      .method("ShowTopBanners", &AdController::callStatic<&AdController::ShowTopBanners>)
-      .method("HideTopBanners", &AdController::callStatic<&AdController::HideTopBanners>)
-      .method("LoadTopBanners", &AdController::callStatic<&AdController::LoadTopBanners>)
-      .method("DestroyBanners", &AdController::callStatic<&AdController::DestroyBanners>)
-      .method("LoadInterstitial", &AdController::callStatic<&AdController::LoadInterstitial>)
-      .method("LoadRewardedAd", &AdController::callStatic<&AdController::LoadRewardedAd>)
-      .method("LoadBanner", &AdController::callStatic<&AdController::LoadBanner>)
-      .method("ShowBanner", &AdController::callStatic<&AdController::ShowBanner>)
-      .method("HideBanner", &AdController::callStatic<&AdController::HideBanner>)
-      .method("DestroyBanner", &AdController::callStatic<&AdController::DestroyBanner>)
-      .method("LoadTopRightBanner", &AdController::callStatic<&AdController::LoadTopRightBanner>)
-      .method("HideTopRightBanner", &AdController::callStatic<&AdController::HideTopRightBanner>)
-      .method("DestroyTopRightBanner",
-              &AdController::callStatic<&AdController::DestroyTopRightBanner>)
-      .method("LoadTopLeftBanner", &AdController::callStatic<&AdController::LoadTopLeftBanner>)
-      .method("HideTopLeftBanner", &AdController::callStatic<&AdController::HideTopLeftBanner>)
-      .method("DestroyTopLeftBanner",
-              &AdController::callStatic<&AdController::DestroyTopLeftBanner>)
-      .method("LoadMediumBannerAd", &AdController::callStatic<&AdController::LoadMediumBannerAd>)
-      .method("HideMediumBannerAd", &AdController::callStatic<&AdController::HideMediumBannerAd>)
-      .method("DestroyMediumBannerAd",
-              &AdController::callStatic<&AdController::DestroyMediumBannerAd>)
-      .method("LoadAdaptiveBannerAd",
-              &AdController::callStatic<&AdController::LoadAdaptiveBannerAd>)
-      .method("HideAdaptiveBannerAd", &AdController::HideAdaptiveBannerAd)
-      .method("DestroyAdaptiveBannerAd", &AdController::DestroyAdaptiveBannerAd)
-      .method("RequestAppOpen", &AdController::RequestAppOpen)
-      .method("LoadRewardedInterstitialAd",
-              &AdController::callStatic<&AdController::LoadRewardedInterstitialAd>)
-      .method("ShowTopRightBannerAd", &AdController::ShowTopRightBannerAd)
-      .method("HideTopRightBannerAd", &AdController::HideTopRightBannerAd)
-      .method("LoadCollapsibleBannerAd", &AdController::LoadCollapsibleBannerAd)
-      .method("CheckRateGame", &AdController::CheckRateGame)
-      .method("ShowCrossPromotionAd", &AdController::ShowCrossPromotionAd)
-      .method("ShareText", &AdController::ShareText)
-      .method("ShareScreenshot", &AdController::ShareScreenshot)
-      .method("ShareURL", &AdController::ShareURL)
-      .method("MoreGames", &AdController::MoreGames)
-      .method("PrivacyPolicy", &AdController::PrivacyPolicy)
-      .method("OnContinueWithPrivacyPolicy", &AdController::OnContinueWithPrivacyPolicy)
-      .method("OnRewardSuccessfull", &AdController::OnRewardSuccessfull);
-}
-
-void registerRemoteConfigHandler(engine::ComponentRegistry& registry) {
-  registry.add<RemoteConfigHandler>("RemoteConfigHandler")
-      .field("BannerAd", &RemoteConfigHandler::BannerAd)
-      .field("InterstitialAd", &RemoteConfigHandler::InterstitialAd)
-      .field("InterstitialAd_Short", &RemoteConfigHandler::InterstitialAd_Short)
-      .field("RewardedAd", &RemoteConfigHandler::RewardedAd)
-      .field("RewardedInterstitialAd", &RemoteConfigHandler::RewardedInterstitialAd)
-      .field("AppOpenAd", &RemoteConfigHandler::AppOpenAd)
-      .field("MRECAd", &RemoteConfigHandler::MRECAd)
-      .field("HeavyAds", &RemoteConfigHandler::HeavyAds)
-      .field("FromFirstScreen", &RemoteConfigHandler::FromFirstScreen)
-      .field("ExtraOpenApp", &RemoteConfigHandler::ExtraOpenApp)
-      .field("ExtraOpenApp_Show3", &RemoteConfigHandler::ExtraOpenApp_Show3)
-      .field("isTestMode", &RemoteConfigHandler::isTestMode);
-}
-
-}  // namespace
-
 void registerMonetisationComponents(engine::ComponentRegistry& registry) {
-  registerAdController(registry);
-  registerRemoteConfigHandler(registry);
+  registry.add<AdController>("AdController");
+  registry.add<RemoteConfigHandler>("RemoteConfigHandler");
 }

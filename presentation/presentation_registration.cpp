@@ -8,15 +8,10 @@
 #include "presentation/sombra_script.hpp"
 
 void registerPresentationComponents(engine::ComponentRegistry& registry) {
-  registry.add<ScorerTimeHUD>("ScorerTimeHUD")
-      .field("timeMatch", &ScorerTimeHUD::timeMatch)
-      .field("minutes", &ScorerTimeHUD::minutes)
-      .field("seconds", &ScorerTimeHUD::seconds)
-      .field("TRANSFORM_TIME", &ScorerTimeHUD::TRANSFORM_TIME);
+  // The clock's fields are MatchClock's, bound by the class it derives from.
+  registry.add<ScorerTimeHUD>("ScorerTimeHUD");
   registry.add<ScoreHUD>("ScoreHUD");
-  registry.add<Camera_Script>("Camera_Script")
-      .field("target", &Camera_Script::target)
-      .field("targetOffsetPos", &Camera_Script::targetOffsetPos);
+  registry.add<Camera_Script>("Camera_Script");
   registry.add<Sombra_Script>("Sombra_Script");
   registry.add<Rotate>("Rotate");
 }

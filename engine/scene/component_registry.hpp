@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/action.hpp"
+#include "engine/core/enum_names.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
@@ -310,10 +313,25 @@ class ComponentTypeBuilder {
   ComponentType* type_;
 };
 
+/// A component class that binds its own scene-file fields and operations, next to them:
+///
+///   template <class Type>
+///   static void bind(Type& type) {
+///     type.field("speed", &Rotate::speed).method("spin", &Rotate::spin);
+///   }
+///
+/// `Type` is the ComponentTypeBuilder of the registered class (a derived class inherits its
+/// base's bind, or calls it first from its own). See docs/layers.md.
+template <class T>
+concept BindsItself = requires(ComponentTypeBuilder<T>& type) {
+  T::bind(type);
+};
+
 /// Type name → factory and field binding, so that scenes are data.
 ///
-/// Each module registers its components in a function of its own (registerPhysicsComponents,
-/// registerMatchComponents, ...); the application calls them once at start.
+/// Each layer registers its components in a function of its own (registerPhysicsComponents,
+/// registerMatchComponents, ...), one add<T>("Name") line each; the class's own bind gives the
+/// fields. The game calls them once at start (registerGameComponents).
 class ComponentRegistry {
  public:
   template <class T>
@@ -323,7 +341,9 @@ class ComponentRegistry {
     ComponentType& ref = *type;
     types_[name] = std::move(type);
     typeNames_[std::type_index(typeid(T))] = name;
-    return ComponentTypeBuilder<T>(ref);
+    ComponentTypeBuilder<T> builder(ref);
+    if constexpr (BindsItself<T>) T::bind(builder);
+    return builder;
   }
   const ComponentType* find(std::string_view name) const;
   /// The registered name of a component's dynamic type, or empty.
@@ -332,6 +352,14 @@ class ComponentRegistry {
   template <class E>
   void addEnum(std::vector<std::pair<std::string, int>> names) {
     enums_[std::type_index(typeid(E))] = std::move(names);
+  }
+  /// An enum's names from the table beside it (engine/core/enum_names.hpp).
+  template <class E, std::size_t N>
+  void addEnum(const std::array<EnumName<E>, N>& table) {
+    std::vector<std::pair<std::string, int>> names;
+    for (const EnumName<E>& entry : table)
+      names.emplace_back(entry.name, static_cast<int>(entry.value));
+    addEnum<E>(std::move(names));
   }
   /// Looks an enum name up; false when the enum or the name is unknown.
   bool enumValue(std::type_index type, const std::string& name, int& out) const;

@@ -28,6 +28,14 @@ class Canvas : public Component {
   glm::vec2 screenSize() const;
   /// The canvas rectangle in reference pixels (the screen divided by the scale).
   glm::vec2 size() const;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
+  }
 };
 
 }  // namespace engine
