@@ -5,10 +5,11 @@
 #include "engine/physics/collider.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/match_events.hpp"
+#include "match/scene_tags.hpp"
 
 void Area_Script::onTriggerExit(engine::Collider& other) {
   engine::GameObject& body = other.gameObject();
-  if (!body.compareTag("GoalKeeper") && !body.compareTag("GoalKeeper_Oponent")) return;
+  if (!body.compareTag(Tags::GOAL_KEEPER) && !body.compareTag(Tags::GOAL_KEEPER_OPONENT)) return;
   auto* keeper = body.getComponent<GoalKeeper_Script>();
   if (keeper == nullptr) return;
   keeper->state = GoalKeeper_State::GO_ORIGIN;

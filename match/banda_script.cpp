@@ -8,6 +8,7 @@
 #include "match/line_crossing.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 void Banda_Script::onStart() {
@@ -19,10 +20,10 @@ void Banda_Script::onTriggerEnter(engine::Collider& other) {
   if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
   engine::GameObject& body = other.gameObject();
   if (sendBackOverLine(body, sphere)) return;
-  if (!body.compareTag("Ball")) return;
+  if (!body.compareTag(Tags::BALL)) return;
   const glm::vec3 ball = body.transform().position();
   if (sphere != nullptr) sphere->owner = nullptr;
-  inGame_->timeToChangeState = 2.0f;
+  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
   inGame_->state = InGameState::THROW_IN;
   // Where the ball crossed is where the throw is taken from.
   inGame_->positionSide = ball;

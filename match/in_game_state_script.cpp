@@ -16,6 +16,7 @@
 #include "match/player_script.hpp"
 #include "match/preference_keys.hpp"
 #include "match/result_menu_screen.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 #include "match/team_kits.hpp"
 
@@ -49,10 +50,10 @@ engine::PreferenceStore* preferences(const engine::World& world) {
 }  // namespace
 
 void InGameState_Script::onStart() {
-  players = world().findAllWithTag("PlayerTeam1");
-  oponents = world().findAllWithTag("OponentTeam");
-  keeper = world().findWithTag("GoalKeeper");
-  keeper_oponent = world().findWithTag("GoalKeeper_Oponent");
+  players = world().findAllWithTag(Tags::PLAYER_TEAM);
+  oponents = world().findAllWithTag(Tags::OPONENT_TEAM);
+  keeper = world().findWithTag(Tags::GOAL_KEEPER);
+  keeper_oponent = world().findWithTag(Tags::GOAL_KEEPER_OPONENT);
 
   state = InGameState::PREPARE_TO_KICK_OFF;
   bFirstHalf = 0;
@@ -262,12 +263,13 @@ void InGameState_Script::handleGoal() {
 bool InGameState_Script::visitorsThrowIn() const {
   // Nobody has touched the ball yet only before the first touch of the match, which follows the
   // local kick-off: it counts as a local touch, here and at the goal lines.
-  return whoLastTouched == nullptr || whoLastTouched->compareTag("PlayerTeam1");
+  return whoLastTouched == nullptr || whoLastTouched->compareTag(Tags::PLAYER_TEAM);
 }
 
 bool InGameState_Script::localSideTouchedLast() const {
   if (whoLastTouched == nullptr) return true;
-  return whoLastTouched->compareTag("PlayerTeam1") || whoLastTouched->compareTag("GoalKeeper");
+  return whoLastTouched->compareTag(Tags::PLAYER_TEAM) ||
+         whoLastTouched->compareTag(Tags::GOAL_KEEPER);
 }
 
 void InGameState_Script::setAllPlayers(Player_State s) {

@@ -79,6 +79,9 @@ class InGameState_Script : public engine::Component {
   /// own sound are set up: the front end's sound cues start the match music here.
   engine::Action<> onMatchStarted;
 
+  /// seconds the referee waits after the ball has gone out or into a goal before it stages
+  /// the restart (the pitch volumes set `timeToChangeState` to it)
+  static constexpr float RESTART_DELAY = 2.0f;
   /// seconds of failed taker searches after which a restart gives up: the ball is dropped just
   /// inside the pitch at the restart spot and open play resumes
   static constexpr float TAKER_SEARCH_LIMIT = 5.0f;

@@ -317,7 +317,7 @@ class ComponentTypeBuilder {
 ///
 ///   template <class Type>
 ///   static void bind(Type& type) {
-///     type.field("speed", &Rotate::speed).method("spin", &Rotate::spin);
+///     type.field("speed", &Spinner::speed).method("spin", &Spinner::spin);
 ///   }
 ///
 /// `Type` is the ComponentTypeBuilder of the registered class (a derived class inherits its
