@@ -2,7 +2,7 @@
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-asan play bench clean assets
+.PHONY: all deps build test test-asan play bench clean assets format check-format
 
 all: build
 
@@ -37,3 +37,10 @@ clean:
 # Regenerates the committed models, textures and sounds from tools/.
 assets:
 	@python3 tools/make_assets.py
+
+# Rewrites every C++ file that is not clean under .clang-format; check-format only lists them.
+format:
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i
+
+check-format:
+	@bash scripts/check-format

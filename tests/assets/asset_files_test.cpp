@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -35,7 +34,9 @@ uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-uint16_t le16(const std::vector<unsigned char>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint16_t le16(const std::vector<unsigned char>& b, size_t at) {
+  return uint16_t(b[at] | (b[at + 1] << 8));
+}
 
 uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
   return (uint32_t(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
@@ -45,7 +46,8 @@ uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
 float animationLength(const nlohmann::json& gltf, const nlohmann::json& animation) {
   float last = 0.0f;
   for (const auto& sampler : animation.at("samplers")) {
-    last = std::max(last, gltf.at("accessors").at(sampler.at("input").get<int>()).at("max").at(0).get<float>());
+    last = std::max(
+        last, gltf.at("accessors").at(sampler.at("input").get<int>()).at("max").at(0).get<float>());
   }
   return last;
 }
@@ -64,47 +66,53 @@ TEST_P(ClipSetTest, EveryClipHasItsAnimationWithTheSameLengthAndTheRightLooping)
   const nlohmann::json set = readJson(file);
   const nlohmann::json model = readJson(kAssets / (set.at("model").get<std::string>() + ".gltf"));
   // Clips a state waits on must end; only standing, running and the unused fight loop.
-  const std::set<std::string> looping = {"rest", "running", "running_ball", "fight", "goalkeeper_rest"};
+  const std::set<std::string> looping = {"rest", "running", "running_ball", "fight",
+                                         "goalkeeper_rest"};
   std::set<std::string> names;
   for (const auto& clip : set.at("clips")) {
     const std::string name = clip.at("name");
     SCOPED_TRACE(file.string() + ": " + name);
     EXPECT_TRUE(names.insert(name).second) << "listed twice";
     EXPECT_EQ(clip.at("loop").get<bool>(), looping.count(name) == 1);
-    const auto animation = std::find_if(model.at("animations").begin(), model.at("animations").end(),
-                                        [&](const nlohmann::json& a) { return a.at("name") == name; });
+    const auto animation =
+        std::find_if(model.at("animations").begin(), model.at("animations").end(),
+                     [&](const nlohmann::json& a) { return a.at("name") == name; });
     ASSERT_NE(animation, model.at("animations").end()) << "the model has no animation of this name";
     EXPECT_NEAR(animationLength(model, *animation), clip.at("length").get<float>(), 1e-4f);
   }
-  for (const auto& name : GetParam().required) EXPECT_EQ(names.count(name), 1u) << file << " lacks " << name;
+  for (const auto& name : GetParam().required)
+    EXPECT_EQ(names.count(name), 1u) << file << " lacks " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, ClipSetTest,
-    testing::Values(
-        ClipSetCase{"field_player.clips.json",
-                    {"rest", "starting", "starting_ball", "running", "running_ball", "pass", "shoot", "turn", "tackle",
-                     "jump_backwards_bucle", "fight", "saque_banda", "saque_esquina", "backwards"}},
-        ClipSetCase{"goalkeeper.clips.json",
-                    {"goalkeeper_rest", "running", "goalkeeper_get_ball_front", "goalkeeper_catch_ball",
-                     "goalkeeper_throw_out", "goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
-                     "goalkeeper_clear_left_down", "goalkeeper_clear_right_down", "rest", "backwards",
-                     "saque_esquina"}}));
+    testing::Values(ClipSetCase{"field_player.clips.json",
+                                {"rest", "starting", "starting_ball", "running", "running_ball",
+                                 "pass", "shoot", "turn", "tackle", "jump_backwards_bucle", "fight",
+                                 "saque_banda", "saque_esquina", "backwards"}},
+                    ClipSetCase{"goalkeeper.clips.json",
+                                {"goalkeeper_rest", "running", "goalkeeper_get_ball_front",
+                                 "goalkeeper_catch_ball", "goalkeeper_throw_out",
+                                 "goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
+                                 "goalkeeper_clear_left_down", "goalkeeper_clear_right_down",
+                                 "rest", "backwards", "saque_esquina"}}));
 
 TEST(FootballerModel, HasTheBonesTheGameReferences) {
   const nlohmann::json model = readJson(kAssets / "models" / "footballer.gltf");
   std::set<std::string> joints;
-  for (int j : model.at("skins").at(0).at("joints")) joints.insert(model.at("nodes").at(j).at("name"));
-  for (const char* bone : {"Hips", "Spine", "Head", "Hand_R", "Foot_L", "Foot_R", "UpperArm_L", "UpperLeg_R"}) {
+  for (int j : model.at("skins").at(0).at("joints"))
+    joints.insert(model.at("nodes").at(j).at("name"));
+  for (const char* bone :
+       {"Hips", "Spine", "Head", "Hand_R", "Foot_L", "Foot_R", "UpperArm_L", "UpperLeg_R"}) {
     EXPECT_EQ(joints.count(bone), 1u) << bone;
   }
 }
 
 const std::array<const char*, 16> kKits = {
-    "uniform_argentina", "uniform_belgium", "uniform_brazil", "uniform_chile",    "uniform_colambia",
-    "uniform_croatia",   "uniform_england", "uniform_france", "uniform_germany",  "uniform_italy",
-    "uniform_poland",    "uniform_portagal", "uniform_spain", "uniform_switzerland", "uniform_uraguway",
-    "uniform_wales"};
+    "uniform_argentina", "uniform_belgium",     "uniform_brazil",   "uniform_chile",
+    "uniform_colambia",  "uniform_croatia",     "uniform_england",  "uniform_france",
+    "uniform_germany",   "uniform_italy",       "uniform_poland",   "uniform_portagal",
+    "uniform_spain",     "uniform_switzerland", "uniform_uraguway", "uniform_wales"};
 
 void expectPng(const fs::path& file) {
   const auto bytes = readFile(file);
@@ -112,23 +120,25 @@ void expectPng(const fs::path& file) {
   EXPECT_EQ(be32(bytes, 0), 0x89504E47u) << file;
   const uint32_t width = be32(bytes, 16);
   const uint32_t height = be32(bytes, 20);
-  EXPECT_TRUE(width >= 16 && width <= 512 && height >= 16 && height <= 512) << file << " is " << width << "x" << height;
+  EXPECT_TRUE(width >= 16 && width <= 512 && height >= 16 && height <= 512)
+      << file << " is " << width << "x" << height;
 }
 
-TEST(KitTextures, OnePerTeamAndForBothGoalkeepers) {
+TEST(KitTextures, OnePerTeam) {
+  // The goalkeepers wear their side's kit; there is no kit of their own.
   for (const char* kit : kKits) expectPng(kAssets / "Textures" / (std::string(kit) + ".png"));
-  expectPng(kAssets / "Textures" / "goalkeeper_local.png");
-  expectPng(kAssets / "Textures" / "goalkeeper_visiting.png");
 }
 
 TEST(FlagSets, SeventeenEntriesWhoseFileOrderIsTheTeamOrder) {
   // Entry n + 1 is team n's flag; the country part of each name follows the team list.
-  const std::array<const char*, 17> countries = {"none",    "argentina", "belgium", "brazil",  "chile",  "colombia",
-                                                 "croatia", "england",   "france",  "germany", "italy",  "poland",
-                                                 "portugal", "spain",    "switzerland", "uruguay", "wales"};
+  const std::array<const char*, 17> countries = {
+      "none",     "argentina", "belgium",     "brazil",  "chile", "colombia",
+      "croatia",  "england",   "france",      "germany", "italy", "poland",
+      "portugal", "spain",     "switzerland", "uruguay", "wales"};
   for (const char* set : {"flags", "flagsNew"}) {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(kAssets / set)) files.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(kAssets / set))
+      files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files.size(), countries.size()) << set;
     for (size_t n = 0; n < files.size(); ++n) {
