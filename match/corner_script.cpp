@@ -8,7 +8,6 @@
 #include "match/line_crossing.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
-#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 void Corner_Script::onStart() {
@@ -17,13 +16,9 @@ void Corner_Script::onStart() {
 }
 
 void Corner_Script::onTriggerEnter(engine::Collider& other) {
-  if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
-  engine::GameObject& body = other.gameObject();
-  if (sendBackOverLine(body, sphere)) return;
-  if (!body.compareTag(Tags::BALL)) return;
-  const glm::vec3 ball = body.transform().position();
-  if (sphere != nullptr) sphere->owner = nullptr;
-  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
+  const std::optional<glm::vec3> crossed = ballOverLine(inGame_, other.gameObject(), sphere);
+  if (!crossed) return;
+  const glm::vec3 ball = *crossed;
   inGame_->areaCorner = area;
   inGame_->goal_kick = point_goalkick;
   inGame_->goalKeeper = goalKeeper;

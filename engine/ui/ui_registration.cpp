@@ -18,19 +18,12 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.addEnum(kImageTypeNames);
 
   registry.add<RectLayout>("RectLayout");
-
   registry.add<Canvas>("Canvas");
-
   registry.add<Text>("Text");
-
   registry.add<Image>("Image");
-
   registry.add<Button>("Button");
-
   registry.add<Toggle>("Toggle");
-
   registry.add<PointerEvents>("PointerEvents");
-
   registry.add<OnScreenStick>("OnScreenStick");
 }
 
