@@ -154,7 +154,7 @@ class Layout {
     engine::Resources::install(world, NUTMEG_ASSET_DIR);
     engine::AnimationSystem::install(world);
     engine::AudioSystem::install(world).clips().setRoot(NUTMEG_ASSET_DIR);
-    engine::PreferenceService::install(world, folder_.path / (scene + ".db"));
+    engine::PreferenceService::install(world, ":memory:");
     auto& scenes =
         engine::SceneManager::install(world, registry_, fs::path(NUTMEG_ASSET_DIR) / "scenes");
     std::string error;
@@ -195,7 +195,6 @@ class Layout {
     return at;
   }
 
-  montest::TempFolder folder_;
   engine::ComponentRegistry registry_;
 };
 
