@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
 #include "game/game_systems.hpp"
+#include "tests/frontend/frontend_test_support.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 using Strings = std::vector<std::string>;
@@ -29,6 +31,8 @@ struct Game {
   std::unique_ptr<engine::World> world;
   engine::SceneManager* scenes = nullptr;
   Strings visited;
+  /// every clip the sound device was asked to start, in order
+  Strings sounds;
 
   Game() { registerGameComponents(registry); }
 
@@ -43,6 +47,7 @@ struct Game {
     options.autoplay = autoplay;
     options.home = home;
     options.away = away;
+    options.audio = std::make_unique<fetest::RecordingAudio>(&sounds);
     installGameSystems(*world, std::move(options));
     scenes = &engine::SceneManager::install(*world, registry,
                                             std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
@@ -89,6 +94,20 @@ TEST(FrontEndScenes, TheFirstLaunchWaitsOnThePrivacyPageAndTheNextGoesStraightTo
   game.launch({}, {}, false);
   EXPECT_EQ(game.world->find("Privacy Page"), nullptr);
   EXPECT_TRUE(game.runUntil("TaptoPlay", 2.5f));
+}
+
+TEST(FrontEndScenes, TheMatchMusicStartsOnTheMatchsFirstFrameAfterTheCrowd) {
+  Game game;
+  game.launch(3, 2);
+  // With the sound switched on the referee starts the crowd when the match starts.
+  game.store().setInt("sound", 1);
+  ASSERT_TRUE(game.runUntil("SCENE4_Football_Match", 60.0f)) << game.scenes->activeSceneName();
+  game.sounds.clear();
+  game.world->frame(kFrame);
+  const auto crowd = std::find(game.sounds.begin(), game.sounds.end(), "crowd");
+  const auto music = std::find(game.sounds.begin(), game.sounds.end(), "GameMusic");
+  EXPECT_TRUE(crowd != game.sounds.end() && music != game.sounds.end() && crowd < music)
+      << ::testing::PrintToString(game.sounds);
 }
 
 TEST(FrontEndScenes, TheAutoplayPressesItsWayFromBootIntoAMatchOfTheChosenTeams) {
