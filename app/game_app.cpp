@@ -15,6 +15,8 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
+#include "frontend/constants.hpp"
+#include "frontend/scene_error_screen.hpp"
 #include "game/game_systems.hpp"
 #include "match/match_trace.hpp"
 #include "match/preference_keys.hpp"
@@ -45,17 +47,50 @@ std::filesystem::path assetRoot(const Options& options) {
   return NUTMEG_ASSET_DIR;
 }
 
+// The teams a match started from the command line plays when nothing chose them: the ones the
+// selection screens show first, so the two sides never wear the same kit and flag.
+constexpr int kDefaultHome = 0;
+constexpr int kDefaultAway = 2;
+
+void storeTeam(engine::PreferenceStore& store, const char* idKey, const char* nameKey, int id) {
+  const TeamEntry* team = findTeam(id);
+  store.setInt(idKey, team->id);
+  store.setString(nameKey, team->name);
+}
+
 // The selection screens store both the kit name and the id of each side; the match reads both.
+// A match started straight from the command line with no team stored for a side gets a
+// default one first, distinct from the other side's.
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
+  if (options.scene == Constants::SCENE_FOOTBALL_MATCH) {
+    const bool homeStored = !store.getString(PreferenceKeys::SELECTED_TEAM_PLAYER).empty();
+    const bool awayStored = !store.getString(PreferenceKeys::SELECTED_TEAM_OPPONENT).empty();
+    const int home =
+        options.home ? *options.home
+                     : (homeStored ? store.getInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID) : -1);
+    if (!options.home && !homeStored) {
+      const int away =
+          options.away
+              ? *options.away
+              : (awayStored ? store.getInt(PreferenceKeys::SELECTED_TEAM_OPPONENT_ID) : -1);
+      storeTeam(store, PreferenceKeys::SELECTED_TEAM_PLAYER_ID,
+                PreferenceKeys::SELECTED_TEAM_PLAYER,
+                away == kDefaultHome ? kDefaultAway : kDefaultHome);
+    }
+    if (!options.away && !awayStored) {
+      const int taken = home >= 0 ? home : store.getInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID);
+      storeTeam(store, PreferenceKeys::SELECTED_TEAM_OPPONENT_ID,
+                PreferenceKeys::SELECTED_TEAM_OPPONENT,
+                taken == kDefaultAway ? kDefaultHome : kDefaultAway);
+    }
+  }
   if (options.home) {
-    const TeamEntry* team = findTeam(*options.home);
-    store.setInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID, team->id);
-    store.setString(PreferenceKeys::SELECTED_TEAM_PLAYER, team->name);
+    storeTeam(store, PreferenceKeys::SELECTED_TEAM_PLAYER_ID, PreferenceKeys::SELECTED_TEAM_PLAYER,
+              *options.home);
   }
   if (options.away) {
-    const TeamEntry* team = findTeam(*options.away);
-    store.setInt(PreferenceKeys::SELECTED_TEAM_OPPONENT_ID, team->id);
-    store.setString(PreferenceKeys::SELECTED_TEAM_OPPONENT, team->name);
+    storeTeam(store, PreferenceKeys::SELECTED_TEAM_OPPONENT_ID,
+              PreferenceKeys::SELECTED_TEAM_OPPONENT, *options.away);
   }
 }
 
@@ -114,6 +149,7 @@ int runGame(const Options& given) {
     return 1;
   }
   storeTeams(systems.prefs.store(), options);
+  scene_error_screen::install(world);
   const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
                                             : scenes->loadSceneNow(options.scene, &error);
   if (!loaded) {

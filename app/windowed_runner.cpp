@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/font.hpp"
+#include "engine/render/frame_capture.hpp"
 #include "engine/render/frame_time_summary.hpp"
 #include "engine/render/overlay_layer.hpp"
 #include "engine/render/renderer.hpp"
@@ -112,6 +113,7 @@ bool WindowedRunner::attach(engine::World& world) {
   overlay_ = &engine::OverlayLayer::install(world, loadFont());
   engine::Renderer* renderer = renderer_;
   overlay_->canvas().setViewSource([renderer] { return renderer->cameraView().viewProjection; });
+  capture_ = &engine::FrameCapture::install(world);
   // Without a sound device this plays silently after one warning.
   engine::AudioSystem::install(world, engine::SdlMixerAudioBackend::open());
   if (options_.benchRender > 0) frameMs_.reserve(static_cast<size_t>(options_.benchRender));
@@ -133,6 +135,7 @@ bool WindowedRunner::frame(engine::World& world) {
   overlay_->setScreenSize(window_->drawableSize());
   world.frame(dt);
   overlay_->render();
+  capture_->deliver(window_->drawableSize());
   ++framesDone_;
 
   const bool last = frameLimit_ > 0 && framesDone_ >= frameLimit_;

@@ -9,6 +9,7 @@
 #include "app/options.hpp"
 
 namespace engine {
+class FrameCapture;
 class OverlayLayer;
 class Renderer;
 class Window;
@@ -35,8 +36,9 @@ class WindowedRunner {
   ~WindowedRunner();
 
   /// Installs the renderer, the overlay, the widgets' pointer routing and the sound, and makes
-  /// the window the input system's device (installing input if the world has none yet). Call once, before the first scene loads. False, after printing
-  /// why, when the renderer cannot start on this GL.
+  /// the window the input system's device (installing input if the world has none yet). Call once,
+  /// before the first scene loads. False, after printing why, when the renderer cannot start on
+  /// this GL.
   bool attach(engine::World& world);
   /// One frame: the world's frame, the picture shown, a screenshot when one is due. False once
   /// the session is over: the window closed, the game quit, or the frames asked for are done.
@@ -58,6 +60,7 @@ class WindowedRunner {
   engine::World* world_ = nullptr;
   engine::Renderer* renderer_ = nullptr;
   engine::OverlayLayer* overlay_ = nullptr;
+  engine::FrameCapture* capture_ = nullptr;
   /// frames to draw before the session ends; 0 = until the window closes
   long frameLimit_ = 0;
   long framesDone_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "frontend/back_key_navigation.hpp"
 #include "frontend/back_key_pause.hpp"
 #include "frontend/button_click_sound.hpp"
 #include "frontend/draw_menu_script.hpp"
@@ -18,6 +19,7 @@
 #include "frontend/match_sound_cues.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
+#include "frontend/result_summary.hpp"
 #include "frontend/sound_data_field.hpp"
 #include "frontend/sound_manager.hpp"
 #include "frontend/splash_screen.hpp"
@@ -47,6 +49,8 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<LoseMenuScript>("LoseMenuScript");
   registry.add<DrawMenuScript>("DrawMenuScript");
   registry.add<BackKeyPause>("BackKeyPause");
+  registry.add<ResultSummary>("ResultSummary");
+  registry.add<BackKeyNavigation>("BackKeyNavigation");
   // sound
   registry.add<SoundManager>("SoundManager");
   registry.add<ToggleMusic>("ToggleMusic");

@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/constants.hpp"
+#include "notices/link_or_notice.hpp"
 #include "frontend/scene_flow.hpp"
 #include "frontend/sound_manager.hpp"
 #include "monetisation/ad_controller.hpp"
@@ -33,24 +34,23 @@ void MainMenuScript::ShowAD() { AdController::ShowInterstitial(); }
 
 void MainMenuScript::rateGame() {
   const platform::Services& services = platform::services();
-  services.links->openLink("market://details?id=" + services.identity->packageIdentifier());
+  openLinkOrNotice(world(), "market://details?id=" + services.identity->packageIdentifier());
 }
 
 void MainMenuScript::rateGameAndExit() { rateGame(); }
 
 void MainMenuScript::moreGames() {
   const platform::Services& services = platform::services();
-  services.links->openLink(services.settings->developerPageUrl());
+  openLinkOrNotice(world(), services.settings->developerPageUrl());
 }
 
 void MainMenuScript::CrossPromoGame() {
   const platform::Services& services = platform::services();
-  services.links->openLink(services.settings->storeDetailsUrl(services.settings->promotedAppId));
+  openLinkOrNotice(world(), services.settings->storeDetailsUrl(services.settings->promotedAppId));
 }
 
 void MainMenuScript::privacyPolicy() {
-  const platform::Services& services = platform::services();
-  services.links->openLink(services.settings->privacyPolicyUrl());
+  openLinkOrNotice(world(), platform::services().settings->privacyPolicyUrl());
 }
 
 void MainMenuScript::exitGame() { world().requestQuit(); }

@@ -7,6 +7,7 @@
 #include "engine/resources/resources.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "frontend/scene_flow.hpp"
 #include "match/team_list.hpp"
 
@@ -58,6 +59,10 @@ void TeamSelectionScreen::showCurrentTeam() {
   if (countryList.empty()) return;
   const PlayerModel& team = countryList[static_cast<size_t>(currentIndex)];
   if (engine::Image* flag = flagWidget()) flag->sprite = team.getIcon();
+  if (teamName != nullptr)
+    teamName->text = std::string(kTeams[static_cast<size_t>(currentIndex)].country);
+  if (teamPlace != nullptr)
+    teamPlace->text = std::to_string(currentIndex + 1) + " / " + std::to_string(kTeams.size());
 
   engine::PreferenceStore* prefs = scene_flow::preferences(world());
   if (prefs == nullptr) {

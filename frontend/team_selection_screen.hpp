@@ -9,24 +9,31 @@
 namespace engine {
 class Image;
 class Material;
+class Text;
 }  // namespace engine
 
 /// What the two team screens share: the list of sixteen teams with their flags from "flagsNew",
 /// stepping through it with wrap-around, and showing the team on screen: its flag on the flag
 /// widget, its kit on the preview model's material, and its id and kit name in the store under
 /// the screen's two keys, on entry and on every step. The screen never restores an earlier
-/// choice; the store always holds the team on screen.
+/// choice; the store always holds the team on screen. The screen also names the team and its
+/// place in the list ("4 / 16") on two labels, when the scene gives them.
 class TeamSelectionScreen : public engine::Component {
  public:
+  engine::Text* teamName = nullptr;
+  engine::Text* teamPlace = nullptr;
+
   void arrowLeftPress();
   void arrowRightPress();
   void nextScreen();
   void previousScreen();
 
-  /// Scene-file operations, by name (docs/layers.md); the two screens add their own fields.
+  /// Scene-file fields and operations, by name (docs/layers.md); the two screens add their own.
   template <class Type>
   static void bind(Type& type) {
-    type.method("arrowLeftPress", &TeamSelectionScreen::arrowLeftPress)
+    type.field("teamName", &TeamSelectionScreen::teamName)
+        .field("teamPlace", &TeamSelectionScreen::teamPlace)
+        .method("arrowLeftPress", &TeamSelectionScreen::arrowLeftPress)
         .method("arrowRightPress", &TeamSelectionScreen::arrowRightPress)
         .method("nextScreen", &TeamSelectionScreen::nextScreen)
         .method("previousScreen", &TeamSelectionScreen::previousScreen);

@@ -9,6 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
+#include "notices/link_or_notice.hpp"
 #include "monetisation/admob_manager.hpp"
 #include "monetisation/admob_manager_script.hpp"
 #include "monetisation/rate_script.hpp"
@@ -358,8 +359,8 @@ void AdController::ShareURL(std::string url) {
   if (ShareManager* share = liveComponent(world(), shareManager)) share->ShareURL(std::move(url));
 }
 
-void AdController::MoreGames() { platform::services().links->openLink(moreGamesUrl); }
+void AdController::MoreGames() { openLinkOrNotice(world(), moreGamesUrl); }
 
 void AdController::PrivacyPolicy() {
-  platform::services().links->openLink(platform::services().settings->privacyPolicyUrl());
+  openLinkOrNotice(world(), platform::services().settings->privacyPolicyUrl());
 }

@@ -91,6 +91,10 @@ bool DesktopLinkOpener::openLink(std::string_view link) {
   return true;
 }
 
+std::string DesktopLinkOpener::openableForm(std::string_view link) {
+  return resolve(link).value_or(std::string(link));
+}
+
 bool DesktopLinkOpener::xdgHasSchemeHandler(std::string_view scheme) {
   const std::optional<std::string> out =
       runAndCapture({"xdg-mime", "query", "default", "x-scheme-handler/" + std::string(scheme)});

@@ -15,6 +15,9 @@ class LinkOpener {
   virtual ~LinkOpener() = default;
   /// Returns whether the link was handed over; a refused or failed one is logged.
   virtual bool openLink(std::string_view link) = 0;
+  /// The form of the link a person can open by hand on this platform (a store link as the
+  /// store's web page, say); the link itself unless the opener knows better.
+  virtual std::string openableForm(std::string_view link) { return std::string(link); }
 };
 
 /// The desktop's opener: starts `xdg-open` with the link as its one argument.
@@ -34,6 +37,8 @@ class DesktopLinkOpener : public LinkOpener {
                              SchemeProbe hasSchemeHandler = xdgHasSchemeHandler);
 
   bool openLink(std::string_view link) override;
+  /// What resolve gives, or the link itself when it is refused.
+  std::string openableForm(std::string_view link) override;
 
   /// What would be handed to the opener for this link, or nothing when it is refused (with
   /// the reason in `why` when given).

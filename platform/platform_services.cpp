@@ -9,7 +9,8 @@ namespace {
 Services& current() {
   static Services s = [] {
     DesktopPlatform& d = desktopPlatform();
-    return Services{&d.settings, &d.network, &d.links, &d.identity, &d.screenAwake, &d.appState};
+    return Services{&d.settings,    &d.network,  &d.links,    &d.identity,
+                    &d.screenAwake, &d.appState, &d.clipboard};
   }();
   return s;
 }
@@ -31,7 +32,8 @@ const Services& services() { return current(); }
 ScopedServices::ScopedServices(const Services& replacement) : previous_(current()) {
   if (replacement.settings == nullptr || replacement.network == nullptr ||
       replacement.links == nullptr || replacement.identity == nullptr ||
-      replacement.screen == nullptr || replacement.appState == nullptr) {
+      replacement.screen == nullptr || replacement.appState == nullptr ||
+      replacement.clipboard == nullptr) {
     throw std::invalid_argument("ScopedServices: every service must be given");
   }
   current() = replacement;

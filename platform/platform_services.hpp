@@ -2,6 +2,7 @@
 
 #include "platform/app_identity.hpp"
 #include "platform/app_state_notifier.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/network_reachability.hpp"
 #include "platform/screen_awake.hpp"
@@ -19,6 +20,7 @@ struct Services {
   AppIdentity* identity = nullptr;
   ScreenAwake* screen = nullptr;
   AppStateNotifier* appState = nullptr;
+  Clipboard* clipboard = nullptr;
 };
 
 /// The desktop's implementations, built on first use with the user's settings file (a missing
@@ -32,6 +34,7 @@ struct DesktopPlatform {
   SettingsAppIdentity identity;
   SdlScreenAwake screenAwake;
   AppStateNotifier appState;
+  SdlClipboard clipboard;
 };
 DesktopPlatform& desktopPlatform();
 

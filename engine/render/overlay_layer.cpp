@@ -45,8 +45,9 @@ void OverlayLayer::render() {
   }
   widgets_.clear();
   paintWidgets(*world_, widgets_, font_.get());
-  renderer_->draw(widgets_, screen_);
+  // The players' bars belong to the pitch: every widget, a menu above all, goes over them.
   renderer_->draw(canvas_.batch(), screen_);
+  renderer_->draw(widgets_, screen_);
   canvas_.endFrame();
 }
 

@@ -12,8 +12,9 @@ namespace engine {
 class Font;
 class OverlayRenderer;
 
-/// Everything drawn over the 3D picture of a windowed world: the widgets, then what components
-/// drew in the immediate-mode overlay (the players' bars), with one font for all text.
+/// Everything drawn over the 3D picture of a windowed world: what components drew in the
+/// immediate-mode overlay (the players' bars), then the widgets over it, so that a menu covers
+/// the bars; one font for all text.
 ///
 /// An engine system, installed by the application once the window's GL context is current, so
 /// that its GL objects go with the world while the context still lives; it makes its canvas the
@@ -40,7 +41,7 @@ class OverlayLayer : public EngineSystem {
   OverlayScreenCanvas& canvas() { return canvas_; }
   Font* font() const { return font_.get(); }
 
-  /// Draws the widgets and the frame's immediate-mode drawing, then forgets the latter. Needs
+  /// Draws the frame's immediate-mode drawing and then the widgets, and forgets the former. Needs
   /// the GL context current; the GL side is made on first use. When it cannot be made on this
   /// GL, one error is logged and nothing is ever drawn over the picture.
   void render();

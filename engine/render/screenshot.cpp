@@ -55,6 +55,23 @@ glm::u8vec4 Screenshot::pixel(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
+std::vector<unsigned char> Screenshot::encodePngRgb() const {
+  std::vector<unsigned char> png;
+  if (width <= 0 || height <= 0) return png;
+  std::vector<unsigned char> rgb;
+  rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+    rgb.insert(rgb.end(), &pixels[i], &pixels[i] + 3);
+  const auto append = [](void* out, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(out)->insert(
+        static_cast<std::vector<unsigned char>*>(out)->end(), bytes, bytes + size);
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0)
+    png.clear();
+  return png;
+}
+
 void Screenshot::writePng(const std::filesystem::path& file) const {
   if (width <= 0 || height <= 0)
     throw std::runtime_error(file.string() + ": nothing was drawn to write");

@@ -21,6 +21,8 @@ struct Screenshot {
 
   /// The pixel at column x, row y from the top; transparent black outside the picture.
   glm::u8vec4 pixel(int x, int y) const;
+  /// The picture as a PNG of 24-bit RGB (no alpha), in memory; empty when nothing was drawn.
+  std::vector<unsigned char> encodePngRgb() const;
   /// Writes a PNG, making the folder if needed; throws std::runtime_error naming the file when
   /// it cannot be written.
   void writePng(const std::filesystem::path& file) const;

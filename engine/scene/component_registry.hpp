@@ -289,8 +289,9 @@ class ComponentTypeBuilder {
   }
   /// Registers an operation with one argument: the scene binding's constant when it has one,
   /// else the event's own value (a toggle's new state).
-  template <class A>
-  ComponentTypeBuilder& method(std::string name, void (T::*fn)(A)) {
+  template <class A, class Owner>
+  requires std::is_base_of_v<Owner, T> ComponentTypeBuilder& method(std::string name,
+                                                                    void (Owner::*fn)(A)) {
     using V = std::decay_t<A>;
     type_->addMethod(
         std::move(name),

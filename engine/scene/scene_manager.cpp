@@ -133,8 +133,14 @@ bool SceneManager::perform(const Request& r, std::string* error) {
     if (error != nullptr) {
       *error = e.what();
     } else {
-      spdlog::error("Scene '{}' not loaded, '{}' stays: {}",
-                    name.empty() ? std::to_string(r.position) : name, activeName_, e.what());
+      const std::string asked = name.empty() ? std::to_string(r.position) : name;
+      spdlog::error("Scene '{}' not loaded, '{}' stays: {}", asked, activeName_, e.what());
+      if (loadFailed_) {
+        const std::string file = !e.file().empty()
+                                     ? e.file()
+                                     : (name.empty() ? buildListFile_ : scenePath(name)).string();
+        loadFailed_(asked, file, e.what());
+      }
     }
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace engine {
 /// run. A load asked for during a frame happens at the end of that frame (the last request of
 /// the frame wins); between frames it happens at once; one asked for while a scene is being
 /// loaded (from an onEnable of the new scene) follows right after. A load that fails logs an
-/// error and leaves the current scene running.
+/// error and leaves the current scene running, and tells the load-failure listener, if one is
+/// set, so that the game can show it.
 ///
 /// Scene "NAME" is the file `sceneDir`/NAME.json; the build list is `sceneDir`/build_list.json;
 /// prefabs are read from `sceneDir`/../prefabs unless setPrefabDir says otherwise.
@@ -34,6 +36,14 @@ class SceneManager : public EngineSystem {
 
   void loadScene(const std::string& name);
   void loadScene(int buildPosition);
+
+  /// `scene` is the name asked for (or the build position as text), `file` the file at fault,
+  /// `error` the logged message.
+  using LoadFailed = std::function<void(const std::string& scene, const std::string& file,
+                                        const std::string& error)>;
+  /// Called after a load asked for with loadScene has failed (loadSceneNow reports to its caller
+  /// instead).
+  void setLoadFailedListener(LoadFailed listener) { loadFailed_ = std::move(listener); }
   /// Loads at once, for the application between frames. On failure returns false and puts the
   /// SceneError text in `error` (logged instead when `error` is null); refused during a frame.
   bool loadSceneNow(const std::string& name, std::string* error = nullptr);
@@ -74,6 +84,7 @@ class SceneManager : public EngineSystem {
   std::filesystem::path buildListFile_;
   BuildList buildList_;
   std::optional<Request> pending_;
+  LoadFailed loadFailed_;
   bool queued_ = false;
   bool loading_ = false;
   bool loaded_ = false;

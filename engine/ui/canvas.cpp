@@ -15,6 +15,9 @@ float Canvas::scaleFactor() const {
       screen.y <= 0.0f) {
     return 1.0f;
   }
+  if (scaleMode == CanvasScaleMode::Expand) {
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  }
   // Blending in log space keeps a screen twice as wide and half as high at scale 1 for 0.5.
   const float logWidth = std::log2(screen.x / referenceResolution.x);
   const float logHeight = std::log2(screen.y / referenceResolution.y);

@@ -1,10 +1,27 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/core/enum_names.hpp"
 
 namespace engine {
+
+/// How a canvas fits its reference layout to the screen.
+enum class CanvasScaleMode {
+  /// blend the width and height ratios by `matchWidthOrHeight`
+  MatchWidthOrHeight,
+  /// the smaller ratio: the whole reference layout stays on any screen, and the canvas grows
+  /// past it in the other direction (letterboxing, with the corners' widgets in the corners)
+  Expand,
+};
+
+/// The names of the values, for scene files, traces and logs.
+inline constexpr auto kCanvasScaleModeNames = std::to_array<engine::EnumName<CanvasScaleMode>>({
+    {CanvasScaleMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+    {CanvasScaleMode::Expand, "Expand"},
+});
 
 /// Root of a widget tree: its rectangle is the whole screen, and it scales the reference pixels
 /// of the widgets below it to screen pixels so that a layout authored for
@@ -18,7 +35,8 @@ class Canvas : public Component {
  public:
   /// reference pixels
   glm::vec2 referenceResolution{1280.0f, 720.0f};
-  /// 0 = match the width, 1 = match the height
+  CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+  /// 0 = match the width, 1 = match the height (MatchWidthOrHeight only)
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
 
@@ -33,6 +51,7 @@ class Canvas : public Component {
   template <class Type>
   static void bind(Type& type) {
     type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("scaleMode", &Canvas::scaleMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("sortOrder", &Canvas::sortOrder);
   }

@@ -16,6 +16,7 @@ namespace engine {
 void registerUiComponents(ComponentRegistry& registry) {
   registry.addEnum(kTextAlignNames);
   registry.addEnum(kImageTypeNames);
+  registry.addEnum(kCanvasScaleModeNames);
 
   registry.add<RectLayout>("RectLayout");
   registry.add<Canvas>("Canvas");

@@ -63,6 +63,43 @@ TEST(App, HomeAndAwayAreStoredAsTheSelectionScreensStoreThem) {
   EXPECT_EQ(store.getString("selected_team_opponent"), "uniform_spain");
 }
 
+TEST(App, AMatchStartedWithoutAStoredChoiceStoresTwoDistinctDefaultTeamsFirst) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> flags;
+    int home, away;
+  };
+  const Case cases[] = {
+      {"nothing given", {}, 0, 2},
+      {"only the home side, the away default's team", {"--home", "2"}, 2, 0},
+      {"only the away side, the home default's team", {"--away", "0"}, 2, 0},
+      {"only the away side", {"--away", "9"}, 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    match_test::ScratchDir dir("app_default_teams");
+    std::vector<std::string> flags = c.flags;
+    flags.insert(flags.end(), {"--frames", "2"});
+    const BinaryRun r = match_test::runBinary(match(flags), dir.path, "defaults", false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    engine::PreferenceStore store(r.prefs);
+    EXPECT_EQ(store.getInt("selected_team_player_id", -1), c.home);
+    EXPECT_EQ(store.getInt("selected_team_opponent_id", -1), c.away);
+    EXPECT_FALSE(store.getString("selected_team_player").empty());
+    EXPECT_NE(store.getString("selected_team_player"), store.getString("selected_team_opponent"));
+  }
+  // A stored choice is the player's and stays.
+  match_test::ScratchDir dir("app_kept_teams");
+  ASSERT_EQ(match_test::runBinary(match({"--frames", "2", "--home", "5", "--away", "7"}), dir.path,
+                                  "kept", false)
+                .exitCode,
+            0);
+  const BinaryRun again = match_test::runBinary(match({"--frames", "2"}), dir.path, "kept", false);
+  engine::PreferenceStore store(again.prefs);
+  EXPECT_EQ(store.getInt("selected_team_player_id", -1), 5);
+  EXPECT_EQ(store.getInt("selected_team_opponent_id", -1), 7);
+}
+
 TEST(App, WithoutInputTheLocalSideNeverKicksOffAndTheRunStopsAtItsFrames) {
   match_test::ScratchDir dir("app_idle");
   const BinaryRun r = match_test::runBinary(match({"--frames", "600"}), dir.path, "idle");

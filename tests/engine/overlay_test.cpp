@@ -516,13 +516,15 @@ TEST_P(OverlayRendererOn, DrawsColoursImagesAndGlyphsWhereTheBatchSays) {
 INSTANTIATE_TEST_SUITE_P(Dialects, OverlayRendererOn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Es30" : "Core33"; });
 
-TEST(OverlayLayer, DrawsWidgetsUnderTheImmediateModeBarsOncePerFrame) {
+TEST(OverlayLayer, DrawsTheImmediateModeBarsOncePerFrameUnderEveryWidget) {
   OffscreenGl gl(false);
   if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context: " << gl.why();
   struct Bar : Component {
     void onOverlay(OverlayPass& pass) override {
-      // Drawn in every pass; half-transparent, so a second copy would show.
+      // Drawn in every pass; half-transparent, so a second copy would show. One bar lies under
+      // the panel, one beside it.
       pass.canvas().drawTexture({0, 0, 16, 16}, nullptr, {1, 0, 0, 0.5f});
+      pass.canvas().drawTexture({40, 40, 16, 16}, nullptr, {1, 0, 0, 0.5f});
     }
   };
   World world;
@@ -541,9 +543,10 @@ TEST(OverlayLayer, DrawsWidgetsUnderTheImmediateModeBarsOncePerFrame) {
       world.frame(kFrame);
       gl.clear({0, 0, 0, 1});
       layer.render();
-      expectPixel(gl, 8, 8, {128, 0, 128, 255}, "one bar over the panel");
+      expectPixel(gl, 8, 8, {0, 0, 255, 255}, "the panel over the bar");
       expectPixel(gl, 24, 24, {0, 0, 255, 255}, "the panel alone");
-      expectPixel(gl, 48, 48, {0, 0, 0, 255}, "nothing");
+      expectPixel(gl, 48, 48, {128, 0, 0, 255}, "one bar over nothing");
+      expectPixel(gl, 60, 30, {0, 0, 0, 255}, "nothing");
       EXPECT_TRUE(layer.canvas().batch().empty()) << "the frame's bars are forgotten after drawing";
     }
   }

@@ -76,6 +76,32 @@ TEST(Canvas, ScaleBlendsWidthAndHeightRatios) {
   }
 }
 
+TEST(Canvas, ExpandFitsTheWholeReferenceAndGrowsTheOtherWay) {
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+    glm::vec2 size;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1.0f, {1280, 720}},
+      {{390, 844}, 390.0f / 1280.0f, {1280, 844.0f * 1280.0f / 390.0f}},  // upright phone
+      {{844, 390}, 390.0f / 720.0f, {844.0f * 720.0f / 390.0f, 720}},     // wider than 16:9
+      {{3840, 2160}, 3.0f, {1280, 720}},
+  };
+  SizedCanvas screen;
+  World world;
+  world.setOverlayCanvas(&screen);
+  auto& canvas = world.createObject("canvas").addComponent<Canvas>();
+  canvas.scaleMode = CanvasScaleMode::Expand;
+  canvas.matchWidthOrHeight = 1.0f;  // not used by this mode
+  for (const auto& c : cases) {
+    screen.size = c.screen;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(canvas.size().x, c.size.x, 0.05f);
+    EXPECT_NEAR(canvas.size().y, c.size.y, 0.05f);
+  }
+}
+
 TEST(RectLayout, AnchorsAndScaleUnderTwoScreenSizes) {
   SizedCanvas screen;
   World world;

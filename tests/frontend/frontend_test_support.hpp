@@ -20,6 +20,7 @@
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frontend_registration.hpp"
+#include "monetisation/monetisation_registration.hpp"
 #include "monetisation/remote_config_handler.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
@@ -69,6 +70,8 @@ struct FrontendWorld {
     montest::calls().clear();
     engine::registerEngineComponents(registry);
     registerFrontendComponents(registry);
+    // The result menus carry the share and rate hooks.
+    registerMonetisationComponents(registry);
     std::filesystem::create_directories(folder.path / "scenes");
     std::string list = R"({"scenes": [)";
     for (size_t i = 0; i < buildScenes().size(); ++i) {

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "frontend/team_opponent_script.hpp"
 #include "frontend/team_player_script.hpp"
 #include "match/team_list.hpp"
@@ -18,6 +19,8 @@ namespace {
 template <class Screen>
 struct TeamScreen : fetest::FrontendWorld {
   engine::Image* flag = nullptr;
+  engine::Text* name = nullptr;
+  engine::Text* place = nullptr;
   engine::Material* kit = nullptr;
   Screen* screen = nullptr;
 
@@ -27,7 +30,11 @@ struct TeamScreen : fetest::FrontendWorld {
     kit = res.adopt(std::make_unique<engine::Material>("preview kit"));
     engine::GameObject& canvas = world.createObject("Select Canvas");
     flag = &world.createObject("Flag", &canvas).addComponent<engine::Image>();
+    name = &world.createObject("Team Name", &canvas).addComponent<engine::Text>();
+    place = &world.createObject("Team Place", &canvas).addComponent<engine::Text>();
     screen = &add<Screen>(canvas, [&](Screen& s) {
+      s.teamName = name;
+      s.teamPlace = place;
       if constexpr (std::is_same_v<Screen, TeamPlayerScript>) {
         s.PlayerFlag = flag;
         s.localMaterial = kit;
@@ -101,8 +108,12 @@ TEST(TeamSelection, ArrowsWrapRoundBothEndsAndStoreEveryStep) {
     EXPECT_EQ(f.store().getString("selected_team_player"), "uniform_wales");
     f.screen->arrowRightPress();
     expectShown(f, kPlayerKeys, 0);
+    EXPECT_EQ(f.name->text, "Argentina");
+    EXPECT_EQ(f.place->text, "1 / 16");
     for (int i = 0; i < 3; ++i) f.screen->arrowRightPress();
     expectShown(f, kPlayerKeys, 3);
+    EXPECT_EQ(f.name->text, "Chile");
+    EXPECT_EQ(f.place->text, "4 / 16");
   }
   TeamScreen<TeamOpponentScript> o;
   o.frames(1);
@@ -112,6 +123,8 @@ TEST(TeamSelection, ArrowsWrapRoundBothEndsAndStoreEveryStep) {
   o.screen->arrowLeftPress();
   o.screen->arrowLeftPress();
   expectShown(o, kOpponentKeys, 15);
+  EXPECT_EQ(o.name->text, "Wales");
+  EXPECT_EQ(o.place->text, "16 / 16");
 }
 
 TEST(TeamSelection, NextAndBackOnlyChangeScene) {

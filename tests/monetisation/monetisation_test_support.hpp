@@ -37,8 +37,21 @@ class FakeNetwork : public platform::NetworkReachability {
 
 class FakeLinks : public platform::LinkOpener {
  public:
+  /// false: the desktop has no opener; every link is refused
+  bool opens = true;
   bool openLink(std::string_view link) override {
     calls().push_back("link " + std::string(link));
+    return opens;
+  }
+};
+
+class FakeClipboard : public platform::Clipboard {
+ public:
+  std::string text;
+  int writes = 0;
+  bool setText(std::string_view t) override {
+    text = std::string(t);
+    ++writes;
     return true;
   }
 };
@@ -57,8 +70,9 @@ struct FakePlatform {
   platform::SettingsAppIdentity identity{"com.nutmeg.football"};
   FakeScreen screen;
   platform::AppStateNotifier appState;
+  FakeClipboard clipboard;
   platform::ScopedServices scope{
-      platform::Services{&settings, &network, &links, &identity, &screen, &appState}};
+      platform::Services{&settings, &network, &links, &identity, &screen, &appState, &clipboard}};
 };
 
 /// An ad network manager that only records what reaches it.

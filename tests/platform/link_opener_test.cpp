@@ -109,6 +109,16 @@ TEST(DesktopLinkOpenerTest, ExplainsWhyALinkIsRefused) {
   EXPECT_NE(why.find("'file:'"), std::string::npos) << why;
 }
 
+TEST(DesktopLinkOpenerTest, GivesTheFormAPersonCanOpenByHand) {
+  Recorder r;
+  DesktopLinkOpener opener = r.opener();
+  EXPECT_EQ(opener.openableForm("market://details?id=com.nutmeg.football"),
+            "https://store.example.org/store/apps/details?id=com.nutmeg.football");
+  EXPECT_EQ(opener.openableForm("https://example.org/a"), "https://example.org/a");
+  EXPECT_EQ(opener.openableForm("file:///etc/passwd"), "file:///etc/passwd");
+  EXPECT_TRUE(r.spawned.empty());
+}
+
 TEST(ProcessSpawnerTest, ArgumentsReachTheProgramLiterallyWithoutAShell) {
   const std::string tricky = "a b;echo injected|cat $(id) `id` && '\"' > /tmp/x *";
   const std::optional<std::string> out =
