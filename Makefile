@@ -1,8 +1,10 @@
 # The two commands a newcomer needs are `make play` and `make test`; both install what is
 # missing (scripts/install-deps) and build first.
 JOBS ?= $(shell nproc)
+# The build's own makes need not say which folder they enter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test test-asan play bench clean assets format check-format
+.PHONY: all deps build test test-asan test-tsan play bench clean assets format check-format
 
 all: build
 
@@ -16,23 +18,34 @@ build: deps build/CMakeCache.txt
 	@cmake --build build -j $(JOBS)
 
 test: build
-	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2
+	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600
 
 build-asan/CMakeCache.txt:
 	@cmake --preset asan >/dev/null
 
 test-asan: deps build-asan/CMakeCache.txt
 	@cmake --build build-asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900 --repeat until-pass:2
+	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
 
-play: build
+# Only the main-thread hand-off test, under ThreadSanitizer (a few sources; a minute at most).
+build-tsan/CMakeCache.txt:
+	@cmake --preset tsan >/dev/null
+
+test-tsan: deps build-tsan/CMakeCache.txt
+	@cmake --build build-tsan -j $(JOBS)
+	@ctest --test-dir build-tsan -j $(JOBS) --output-on-failure --timeout 300
+
+# Only the game: the tests and benchmarks are not needed to play.
+play: deps build/CMakeCache.txt
+	@[ -x build/nutmeg ] || echo "play: the first build takes a few minutes; later ones only rebuild what changed"
+	@cmake --build build -j $(JOBS) --target nutmeg
 	@bash scripts/play
 
 bench: build
 	@./build/bench/nutmeg_bench
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-tsan
 
 # Regenerates the committed models, textures and sounds from tools/.
 assets:

@@ -1,6 +1,7 @@
 #include "app/game_app.hpp"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/stop_signal.hpp"
 #include "app/windowed_runner.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -21,7 +23,12 @@
 #include "match/match_trace.hpp"
 #include "match/preference_keys.hpp"
 #include "match/team_list.hpp"
+#include "monetisation/ad_trace.hpp"
+#include "platform/local_consent.hpp"
+#include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
+#include "platform/platform_services.hpp"
+#include "platform/simulated_ad_network.hpp"
 
 namespace {
 
@@ -29,22 +36,59 @@ namespace {
 // menu's own first frames (and the store writes that repeat) happen before the run ends.
 constexpr long kFramesAfterResult = 5;
 
+// The country of the team stored under `key`, as the selection screens stored it.
+std::string_view countryOf(engine::PreferenceStore& store, const char* key) {
+  const TeamEntry* team = findTeam(store.getInt(key, -1));
+  return team != nullptr ? team->country : "?";
+}
+
 // A headless run that a person watches: paced to the wall clock, with the clock and the score
 // rewritten in place on one terminal line.
-void showLive(const MatchTrace& trace, long frame, double frameTime,
+void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame, double frameTime,
               std::chrono::steady_clock::time_point started) {
   std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
-  std::printf("\r  %02d:%02d   local %d - %d visiting  ", f.minute, f.second, f.score[0],
-              f.score[1]);
+  const std::string_view home = countryOf(store, Constants::SELECTED_TEAM_PLAYER_ID);
+  const std::string_view away = countryOf(store, Constants::SELECTED_TEAM_OPPONENT_ID);
+  std::printf("\r  %02d:%02d   %.*s %d - %d %.*s  ", f.minute, f.second,
+              static_cast<int>(home.size()), home.data(), f.score[0], f.score[1],
+              static_cast<int>(away.size()), away.data());
   std::fflush(stdout);
+}
+
+// Finishes the trace and prints the closing line on a line of its own: after the live line, or
+// after the "^C" that the terminal echoed when Ctrl-C stopped the run.
+void endRun(MatchTrace& trace, bool live) {
+  trace.finish();
+  if (live || (stopRequested() && ::isatty(STDOUT_FILENO) == 1)) std::printf("\n");
+  std::printf("%s\n", trace.closingLine().c_str());
 }
 
 std::filesystem::path assetRoot(const Options& options) {
   if (!options.assets.empty()) return options.assets;
   if (const char* env = std::getenv("NUTMEG_ASSETS"); env != nullptr && *env != '\0') return env;
   return NUTMEG_ASSET_DIR;
+}
+
+// --crash-for-test: once crash collection is on, die of a fatal signal as a real fault would.
+void crashIfAsked(const Options& options, engine::World& world) {
+  if (!options.crashForTest) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->crashes().collectionEnabled()) {
+    spdlog::warn("crashing on purpose (--crash-for-test)");
+    std::abort();
+  }
+}
+
+// A headless run does not outrun its own services: while an answer is awaited it keeps to real
+// time, so that the answer lands in the frame it would for a player (the boot's remote switches
+// before the splash asks for banners). Offline, nothing is awaited and nothing waits.
+void keepPaceWithServices(const Options& options, engine::World& world) {
+  if (options.live) return;
+  platform::OnlineServices* services = platform::OnlineServices::find(world);
+  if (services != nullptr && services->awaitingAnswer())
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.frameTime));
 }
 
 // The teams a match started from the command line plays when nothing chose them: the ones the
@@ -98,6 +142,7 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
 
 int runGame(const Options& given) {
   platform::installPlatformLog();
+  installStopSignals();
   Options options = given;
   if (auto conflict = WindowedRunner::prepareOptions(options)) {
     std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
@@ -134,8 +179,29 @@ int runGame(const Options& given) {
   game.autoplay = options.autoplay;
   game.home = options.home;
   game.away = options.away;
+  platform::SimulatedAdNetwork* network = nullptr;
+  game.afterStore = [&](engine::World& w, const GameSystems& systems) {
+    engine::PreferenceStore& store = systems.prefs.store();
+    // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
+    // in memory too (no crash reports then).
+    const std::filesystem::path& storeFile = store.file();
+    const std::filesystem::path dataFolder = storeFile == ":memory:" ? std::filesystem::path()
+                                             : storeFile.has_parent_path()
+                                                 ? storeFile.parent_path()
+                                                 : std::filesystem::path(".");
+    platform::OnlineServices::install(w, store, platform::services().settings->services, dataFolder,
+                                      platform::programBuildId(NUTMEG_VERSION));
+    // The ad network answers from its own thread in a window; headless, in step with the frames.
+    platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
+    adSettings.applyEnvironment();
+    network = &platform::SimulatedAdNetwork::install(w, adSettings, !options.headless);
+    platform::LocalConsentInformation::install(w, adSettings.consentRegion);
+    traceAdEvents(*network, systems.trace);
+  };
   const GameSystems systems = installGameSystems(world, std::move(game));
   MatchTrace& trace = systems.trace;
+  engine::PreferenceService& prefs = systems.prefs;
+  platform::SimulatedAdNetwork& ads = *network;
   if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;
@@ -148,7 +214,7 @@ int runGame(const Options& given) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  storeTeams(systems.prefs.store(), options);
+  storeTeams(prefs.store(), options);
   scene_error_screen::install(world);
   const bool loaded = options.scene.empty() ? scenes->loadSceneNow(0, &error)
                                             : scenes->loadSceneNow(options.scene, &error);
@@ -158,25 +224,29 @@ int runGame(const Options& given) {
   }
 
   if (window) {
-    while (window->frame(world)) {
+    while (!stopRequested() && window->frame(world)) {
+      crashIfAsked(options, world);
     }
-    trace.finish();
-    std::printf("%s\n", trace.closingLine().c_str());
+    endRun(trace, false);
     return window->finish();
   }
   const float dt = static_cast<float>(options.frameTime);
   const auto started = std::chrono::steady_clock::now();
-  for (long f = 0; options.frames == 0 || f < options.frames; ++f) {
+  for (long f = 0; (options.frames == 0 || f < options.frames) && !stopRequested(); ++f) {
     world.frame(dt);
-    if (options.live) showLive(trace, f, options.frameTime, started);
+    crashIfAsked(options, world);
+    keepPaceWithServices(options, world);
+    if (options.live) showLive(trace, prefs.store(), f, options.frameTime, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
+    // A full-screen ad opened over the result is closed, and its answers are in, before the run
+    // ends.
+    const bool adsSettled =
+        !ads.presented() && ads.pendingAnswers() == 0 && world.mainThreadQueue().empty();
     if (options.headless && shown >= 0 &&
-        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult)
+        static_cast<long>(world.time().frameCount()) - shown > kFramesAfterResult && adsSettled)
       break;
   }
-  trace.finish();
-  if (options.live) std::printf("\n");
-  std::printf("%s\n", trace.closingLine().c_str());
+  endRun(trace, options.live);
   return 0;
 }

@@ -15,8 +15,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--prefs", out.prefs,
                  "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
   app.add_option("--assets", out.assets, "Asset folder (default: the source tree's assets/)");
-  app.add_option("--frame-time", out.frameTime, "Seconds per headless frame")
-      ->check(CLI::Range(0.001, 0.3333));
+  CLI::Option* frameTime =
+      app.add_option("--frame-time", out.frameTime,
+                     "Seconds per frame: headless, or windowed without following the clock")
+          ->check(CLI::Range(0.001, 0.3333));
   app.add_flag("--autoplay", out.autoplay, "A built-in player steers the local side through input");
   app.add_flag("--live", out.live,
                "Headless: play at real time with a live clock and score line on the terminal");
@@ -40,8 +42,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
   app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
       ->check(CLI::Range(0L, 2000000000L));
+  app.add_flag("--crash-for-test", out.crashForTest, "Crash on purpose once crash reports are on")
+      ->group("");
   try {
     app.parse(argc, argv);
+    out.fixedFrameTime = frameTime->count() > 0;
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

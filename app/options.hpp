@@ -16,6 +16,8 @@ struct Options {
   std::string assets;
   /// unscaled seconds per headless frame
   double frameTime = 1.0 / 60.0;
+  /// --frame-time was given: a windowed run also steps by `frameTime` per frame, not by the clock
+  bool fixedFrameTime = false;
   bool autoplay = false;
   /// headless only: run at real time and keep a live clock and score line on the terminal
   bool live = false;
@@ -27,6 +29,8 @@ struct Options {
   std::string window = "1280x720";
   std::string screenshot;
   long benchRender = 0;
+  /// hidden: crash on purpose once crash collection is on, to check the crash report
+  bool crashForTest = false;
 };
 
 /// Parses argv; on --help/--version or a bad flag prints and returns the exit code to use.

@@ -126,7 +126,7 @@ bool WindowedRunner::frame(engine::World& world) {
 
   const Clock::time_point start = Clock::now();
   float dt = static_cast<float>(options_.frameTime);
-  if (!fixedStep_) {
+  if (!fixedStep_ && !options_.fixedFrameTime) {
     dt = lastFrame_ == Clock::time_point{}
              ? static_cast<float>(options_.frameTime)
              : std::chrono::duration<float>(start - lastFrame_).count();
@@ -134,6 +134,7 @@ bool WindowedRunner::frame(engine::World& world) {
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
   world.frame(dt);
+  reportInput(world);
   overlay_->render();
   capture_->deliver(window_->drawableSize());
   ++framesDone_;
@@ -146,6 +147,8 @@ bool WindowedRunner::frame(engine::World& world) {
   if (options_.benchRender > 0) {
     frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
+  // Numbered as the trace numbers frames.
+  spdlog::trace("frame {} shown", world.time().frameCount() - 1);
   if (!fixedStep_) pace();
 
   if (last || world.quitRequested() || window_->closeRequested()) {
@@ -154,6 +157,24 @@ bool WindowedRunner::frame(engine::World& world) {
     return false;
   }
   return true;
+}
+
+void WindowedRunner::reportInput(const engine::World& world) const {
+  if (!spdlog::should_log(spdlog::level::debug)) return;
+  const engine::Input* input = world.system<engine::Input>();
+  if (input == nullptr) return;
+  const unsigned long frame = world.time().frameCount() - 1;
+  for (std::size_t k = 0; k < engine::kKeyCount; ++k) {
+    const auto key = static_cast<engine::Key>(k);
+    if (input->pressed(key)) spdlog::debug("input: {} down (frame {})", toString(key), frame);
+    if (input->released(key)) spdlog::debug("input: {} up (frame {})", toString(key), frame);
+  }
+  for (const engine::Touch& t : input->touches()) {
+    if (t.phase != engine::Touch::Phase::Began && t.phase != engine::Touch::Phase::Ended) continue;
+    spdlog::debug("input: touch {} {} at {:.0f},{:.0f} (frame {})", t.id,
+                  t.phase == engine::Touch::Phase::Began ? "down" : "up", t.position.x,
+                  t.position.y, frame);
+  }
 }
 
 void WindowedRunner::pace() {

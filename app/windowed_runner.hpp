@@ -20,11 +20,12 @@ class World;
 /// and the players' bars) drawn over it, sound, the window's keyboard, mouse, touch and gamepad
 /// events feeding the input system and the widgets, and the frame loop's pacing.
 ///
-/// Interactive runs use the real frame time and show a frame per display refresh (vsync, or a
-/// 60 Hz wait where the display does not pace swaps). Runs that draw a set number of frames for
-/// a screenshot or a benchmark use the fixed frame time instead and draw as fast as they can.
-/// F12 writes a numbered screenshot. The runner must outlive the world it is attached to, since
-/// the renderer's GL objects die with the world and need the window's context.
+/// Interactive runs use the real frame time (or --frame-time's, when given, so that a session
+/// driven from outside runs the same on a busy machine) and show a frame per display refresh
+/// (vsync, or a 60 Hz wait where the display does not pace swaps). Runs that draw a set number of
+/// frames for a screenshot or a benchmark use the fixed frame time instead and draw as fast as they
+/// can. F12 writes a numbered screenshot. The runner must outlive the world it is attached to,
+/// since the renderer's GL objects die with the world and need the window's context.
 class WindowedRunner {
  public:
   /// Fills in what --bench-render implies (the match with the built-in player, its frame
@@ -54,6 +55,10 @@ class WindowedRunner {
   void writeShot(const std::string& file);
   std::string numberedShotName();
   void pace();
+  /// At debug level, one line per key and touch that the frame took in ("input: Space down
+  /// (frame 120)"); at trace level the frame loop adds "frame 120 shown" after each swap. They
+  /// let a program that drives the window wait for the game instead of the clock.
+  void reportInput(const engine::World& world) const;
 
   Options options_;
   std::unique_ptr<engine::Window> window_;

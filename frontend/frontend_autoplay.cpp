@@ -19,6 +19,14 @@ constexpr const char* kTapToPlay = "Tap To Play Button";
 constexpr const char* kPlay = "Play Button";
 constexpr const char* kArrowRight = "Arrow Right Button";
 constexpr const char* kNext = "Next Button";
+// The ad layer's screens above every scene: the consent form and a full-screen ad.
+constexpr const char* kConsentForm = "Consent Form";
+constexpr const char* kConsent = "Consent Button";
+constexpr const char* kAdModal = "Ad Modal";
+constexpr const char* kAdClose = "Ad Close Button";
+constexpr const char* kAdCountdown = "Ad Countdown";
+constexpr const char* kNoVideoNotice = "No Video Notice";
+constexpr const char* kNoVideoOk = "No Video OK Button";
 
 glm::vec2 centreOf(const engine::RectLayout& layout) {
   const glm::vec4 r = layout.screenRect();
@@ -51,7 +59,7 @@ void FrontendAutoplay::sceneUnloaded() {
 void FrontendAutoplay::beginFrame() {
   engine::UiSystem* ui = engine::UiSystem::of(world_);
   const engine::SceneManager* scenes = engine::SceneManager::of(world_);
-  if (ui == nullptr || scenes == nullptr) return;
+  if (ui == nullptr) return;
   const double now = world_.time().unscaledTime();
 
   if (holding_) {
@@ -61,15 +69,48 @@ void FrontendAutoplay::beginFrame() {
     lastPress_ = now;
     return;
   }
-  if (scenes->activeSceneName() != scene_) {
-    scene_ = scenes->activeSceneName();
+  const std::string scene = scenes != nullptr ? scenes->activeSceneName() : std::string();
+  if (scene != scene_) {
+    scene_ = scene;
     sceneSince_ = now;
     lastPress_ = -1.0;
     tapped_ = false;
   }
-  if (now - sceneSince_ < thinkTime) return;
   if (lastPress_ >= 0.0 && now - lastPress_ < pressInterval) return;
+  // A form or an ad over the screen is dealt with first, as a person would, after a look.
+  if (const auto over = overlayTarget(now)) {
+    if (*over != nullptr) press(**over);
+    return;
+  }
+  if (now - sceneSince_ < thinkTime) return;
   if (engine::GameObject* target = nextTarget(scene_)) press(*target);
+}
+
+std::optional<engine::GameObject*> FrontendAutoplay::overlayTarget(double now) {
+  engine::GameObject* target = nullptr;
+  std::string what;
+  // Topmost first: a full-screen ad is drawn above the consent form.
+  if (world_.find(kAdModal) != nullptr) {
+    what = kAdModal;
+    // A rewarded ad is watched to the end of its countdown before it is closed.
+    target = world_.find(kAdCountdown) != nullptr ? nullptr : world_.find(kAdClose);
+  } else if (world_.find(kConsentForm) != nullptr) {
+    what = kConsentForm;
+    target = world_.find(kConsent);
+  } else if (world_.find(kNoVideoNotice) != nullptr) {
+    what = kNoVideoNotice;
+    target = world_.find(kNoVideoOk);
+  }
+  if (what.empty()) {
+    overlay_.clear();
+    return std::nullopt;
+  }
+  if (what != overlay_) {
+    overlay_ = what;
+    overlaySince_ = now;
+  }
+  if (now - overlaySince_ < thinkTime) return nullptr;
+  return target;
 }
 
 engine::GameObject* FrontendAutoplay::nextTarget(const std::string& scene) {

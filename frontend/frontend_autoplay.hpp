@@ -14,7 +14,9 @@ class GameObject;
 /// presses what a person would press, through the widgets' pointer routing, so a press lands
 /// only where a person's would (a panel over a button takes it). It accepts the privacy page,
 /// taps the splash, presses play, steps each selection screen to the wanted team with the right
-/// arrow and presses next. In the match it does nothing; the match's own autoplay plays.
+/// arrow and presses next. In the match it does nothing; the match's own autoplay plays. Over
+/// any screen it answers the consent form with consent and closes a full-screen ad with its
+/// close button (after a rewarded ad's countdown).
 ///
 /// Each screen is looked at for `thinkTime` before the first press; a press is held for one
 /// frame. Times are unscaled, so a menu at time scale 0 is still worked.
@@ -47,6 +49,9 @@ class FrontendAutoplay : public engine::EngineSystem {
   /// The object to press now on this screen, or null to wait.
   engine::GameObject* nextTarget(const std::string& scene);
   engine::GameObject* selectionTarget(int current, std::optional<int> wanted);
+  /// The consent form or a full-screen ad over the screen: what to press on it, or null to wait;
+  /// nothing when neither is there.
+  std::optional<engine::GameObject*> overlayTarget(double now);
   void press(engine::GameObject& target);
 
   engine::World& world_;
@@ -58,5 +63,7 @@ class FrontendAutoplay : public engine::EngineSystem {
   bool holding_ = false;
   glm::vec2 heldAt_{0.0f};
   bool tapped_ = false;
+  std::string overlay_;
+  double overlaySince_ = 0.0;
   int presses_ = 0;
 };

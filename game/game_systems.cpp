@@ -30,12 +30,14 @@ GameSystems installGameSystems(engine::World& world, GameSystemsOptions options)
   engine::AudioSystem::install(world, std::move(options.audio)).clips().setRoot(options.assets);
   engine::UiSystem::install(world);
   engine::PreferenceService& prefs = engine::PreferenceService::install(world, options.prefs);
+  const GameSystems systems{input, physics, trace, prefs};
+  if (options.afterStore) options.afterStore(world, systems);
   if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
   if (options.autoplay) {
     Autoplay::install(world);
     FrontendAutoplay::install(world, options.home, options.away);
   }
-  return GameSystems{input, physics, trace, prefs};
+  return systems;
 }
 
 void registerGameComponents(engine::ComponentRegistry& registry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,14 @@ class World;
 }  // namespace engine
 
 class MatchTrace;
+
+/// The systems installGameSystems put in, for the caller to tune or read.
+struct GameSystems {
+  engine::Input& input;
+  engine::PhysicsWorld& physics;
+  MatchTrace& trace;
+  engine::PreferenceService& prefs;
+};
 
 /// What a world of the game is built with: the game itself, its benchmarks and the tests that
 /// run the real world all set it up through installGameSystems.
@@ -35,21 +44,17 @@ struct GameSystemsOptions {
   /// the teams the built-in player picks on the selection screens
   std::optional<int> home;
   std::optional<int> away;
-};
-
-/// The systems installGameSystems put in, for the caller to tune or read.
-struct GameSystems {
-  engine::Input& input;
-  engine::PhysicsWorld& physics;
-  MatchTrace& trace;
-  engine::PreferenceService& prefs;
+  /// Called once the store is open, before the clock override and the built-in player: the
+  /// game puts its online services and the ad network in here, in that place of the order.
+  std::function<void(engine::World&, const GameSystems&)> afterStore;
 };
 
 /// Installs every engine system and the game's own (the trace, the clock override, the built-in
 /// player) in the order the game runs them: input, physics, the trace (it looks after each
 /// physics step, so it comes after the physics world), animation, resources, sound, widgets,
-/// the store. A window, when there is one, attaches after this; scenes come last
-/// (engine::SceneManager::install over a registry filled by registerGameComponents).
+/// the store, then what `afterStore` adds, the clock override and the built-in player. A window,
+/// when there is one, attaches after this; scenes come last (engine::SceneManager::install over a
+/// registry filled by registerGameComponents).
 GameSystems installGameSystems(engine::World& world, GameSystemsOptions options);
 
 /// Registers the components of every layer, engine first, for scene files.

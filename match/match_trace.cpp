@@ -282,7 +282,26 @@ void MatchTrace::result(const std::string& menu, int local, int visiting) {
   emit(begin("result").str("menu", menu).raw("score", pair({local, visiting})));
 }
 
-void MatchTrace::beginFrame() { observe(); }
+void MatchTrace::line(const char* ev, const std::vector<std::pair<std::string, Value>>& fields) {
+  Line l = begin(ev);
+  for (const auto& [key, value] : fields) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      l.str(key.c_str(), *text);
+    } else if (const auto* whole = std::get_if<long long>(&value)) {
+      l.raw(key.c_str(), std::to_string(*whole));
+    } else {
+      l.raw(key.c_str(), fixed(std::get<double>(value), 3));
+    }
+  }
+  emit(l);
+}
+
+void MatchTrace::beginFrame() {
+  observe();
+  // What the frames so far wrote is in the file from now on, for whoever reads it while the game
+  // runs.
+  if (out_) out_->flush();
+}
 
 void MatchTrace::physicsStep(float /*dt*/) { observe(); }
 

@@ -6,6 +6,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "match/in_game_state.hpp"
 #include "match/match_events.hpp"
@@ -84,6 +87,11 @@ class MatchTrace : public MatchEventLog {
   void afterUpdate(float dt) override;
   void componentDestroyed(engine::Component& c) override;
   void sceneUnloaded() override;
+
+  /// A value of an outside line: text, a whole number or a number with three decimals.
+  using Value = std::variant<std::string, long long, double>;
+  /// A line of something outside the match (the ads: "ad"), with its keys in the given order.
+  void line(const char* ev, const std::vector<std::pair<std::string, Value>>& fields);
 
   /// Writes the "summary" line (once) and flushes the file.
   void finish();

@@ -1,51 +1,131 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
+#include "platform/consent.hpp"
 
-/// The ad network manager: the one object that talks to the ad network as a whole and owns one
-/// controller per ad format, to which it forwards every load, show, hide and destroy request of
-/// the ad facade.
+class AdController;
+class BannerAdScript;
+class TopRightBannerAdScript;
+class TopLeftBannerAdScript;
+class MediumBannerAdScript;
+class AdaptiveBannerAdScript;
+class InterstitialAdScript;
+class RewardedAdScript;
+class RewardedInterstitialAdScript;
+class AppOpenAdScript;
+
+/// The ad network manager: initialises the network, asks for the player's consent, pre-loads the
+/// full-screen formats once the network is ready, and owns one controller per ad format, to which
+/// it forwards every load, show, hide and destroy request of the ad facade.
 ///
-/// This is the face the facade sees; the network's own implementation derives from it. A
-/// manager registers itself as `Instance` when its object is created (the newest one wins) and
-/// leaves the registration when destroyed; a subclass that overrides onCreate or onDestroy calls
-/// these first. With no manager registered, the facade's placements do nothing.
+/// It registers itself as `Instance` when its object is created (the newest one wins) and leaves
+/// the registration when destroyed. The controller references and the test-device ids are set
+/// with the scene. The network's initialisation state outlives any manager: once it succeeded, a
+/// later manager does not start it again.
 class AdmobManagerScript : public engine::Component {
  public:
   static AdmobManagerScript* Instance;
 
-  virtual void LoadInterstitialAd() = 0;
-  virtual void LoadRewardAd() = 0;
-  virtual void LoadRewardedInterstitialAd() = 0;
-  virtual void LoadBannerAd() = 0;
-  virtual void LoadTopRightBannerAd() = 0;
-  virtual void LoadTopLeftBannerAd() = 0;
-  virtual void LoadAppOpenAd() = 0;
-  virtual void LoadMediumBannerAd() = 0;
-  virtual void LoadAdaptiveBannerAd() = 0;
-  virtual void ShowInterstitial() = 0;
+  AdController* adController = nullptr;
+  BannerAdScript* bannerAd = nullptr;
+  TopRightBannerAdScript* topRightBannerAd = nullptr;
+  TopLeftBannerAdScript* topLeftBannerAd = nullptr;
+  MediumBannerAdScript* mediumBannerAd = nullptr;
+  AdaptiveBannerAdScript* adaptiveBannerAd = nullptr;
+  InterstitialAdScript* interstitialAd = nullptr;
+  RewardedAdScript* rewardedAd = nullptr;
+  RewardedInterstitialAdScript* rewardedInterstitialAd = nullptr;
+  AppOpenAdScript* appOpenAd = nullptr;
+  /// Set while an interstitial or rewarded ad shows, cleared a moment after it closes; the
+  /// app-open placement waits while it is set.
+  bool isAdIsShowing = false;
+  /// no value: not started (or failed); false: initialising; true: initialised
+  static std::optional<bool> _isInitialized;
+
+  /// Test devices: the hashed id of the consent request at start, the two UUID-form ids of the
+  /// privacy-options request, and one more hashed id that only the ad requests carry.
+  std::string consentTestDeviceHashedId = "2077EF9A63D2B398840261C8221A0C9B";
+  std::string privacyTestDeviceId1 = "3f1c2a9e-6b1d-4c8e-9a51-7d2e0b4f6a13";
+  std::string privacyTestDeviceId2 = "b8e4d7c2-1a3f-4e6b-8c9d-0f2a5e7b9c41";
+  std::string adRequestTestDeviceHashedId = "33BE2250B43518CCDA7DE426D04EE231";
+
+  virtual ~AdmobManagerScript() = default;
+
+  virtual void LoadInterstitialAd();
+  virtual void LoadRewardAd();
+  virtual void LoadRewardedInterstitialAd();
+  virtual void LoadBannerAd();
+  virtual void LoadTopRightBannerAd();
+  virtual void LoadTopLeftBannerAd();
+  virtual void LoadAppOpenAd();
+  virtual void LoadMediumBannerAd();
+  virtual void LoadAdaptiveBannerAd();
+  virtual void ShowInterstitial();
   /// `onReward` runs once the user has earned the reward.
-  virtual void ShowRewarded(std::function<void()> onReward) = 0;
-  virtual void ShowRewardedInterstitial() = 0;
-  virtual void ShowBannerAd() = 0;
-  virtual void ShowTopRightBannerAd() = 0;
-  virtual void ShowTopLeftBannerAd() = 0;
-  virtual void ShowMediumBannerAd() = 0;
-  virtual void ShowAppOpenAd() = 0;
-  virtual void HideBannerAd() = 0;
-  virtual void HideTopRightBannerAd() = 0;
-  virtual void HideTopLeftBannerAd() = 0;
-  virtual void HideMediumBannerAd() = 0;
-  virtual void HideAdaptiveBannerAd() = 0;
-  virtual void DestroyBannerAd() = 0;
-  virtual void DestroyTopRightBannerAd() = 0;
-  virtual void DestroyTopLeftBannerAd() = 0;
-  virtual void DestroyMediumBannerAd() = 0;
-  virtual void DestroyAdaptiveBannerAd() = 0;
+  virtual void ShowRewarded(std::function<void()> onReward);
+  virtual void ShowRewardedInterstitial();
+  virtual void ShowBannerAd();
+  virtual void ShowTopRightBannerAd();
+  virtual void ShowTopLeftBannerAd();
+  virtual void ShowMediumBannerAd();
+  virtual void ShowAdaptiveBannerAd();
+  virtual void ShowAppOpenAd();
+  virtual void HideBannerAd();
+  virtual void HideTopRightBannerAd();
+  virtual void HideTopLeftBannerAd();
+  virtual void HideMediumBannerAd();
+  virtual void HideAdaptiveBannerAd();
+  virtual void DestroyBannerAd();
+  virtual void DestroyTopRightBannerAd();
+  virtual void DestroyTopLeftBannerAd();
+  virtual void DestroyMediumBannerAd();
+  virtual void DestroyAdaptiveBannerAd();
+  void PauseAudio();
+  void ResumeAudio();
+
+  void InitializeGoogleMobileAds();
+  void RequestConcent();
+  void OnConsentInfoUpdated(std::optional<platform::FormError> error);
+  void ShowPrivacyOptionsForm();
+  void AddTestDevicesList();
+  /// Clears `isAdIsShowing`; an app-open request held back meanwhile is shown now.
+  void ClearAdIsShowing();
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("adController", &AdmobManagerScript::adController)
+        .field("bannerAd", &AdmobManagerScript::bannerAd)
+        .field("topRightBannerAd", &AdmobManagerScript::topRightBannerAd)
+        .field("topLeftBannerAd", &AdmobManagerScript::topLeftBannerAd)
+        .field("mediumBannerAd", &AdmobManagerScript::mediumBannerAd)
+        .field("adaptiveBannerAd", &AdmobManagerScript::adaptiveBannerAd)
+        .field("interstitialAd", &AdmobManagerScript::interstitialAd)
+        .field("rewardedAd", &AdmobManagerScript::rewardedAd)
+        .field("rewardedInterstitialAd", &AdmobManagerScript::rewardedInterstitialAd)
+        .field("appOpenAd", &AdmobManagerScript::appOpenAd)
+        .field("consentTestDeviceHashedId", &AdmobManagerScript::consentTestDeviceHashedId)
+        .field("privacyTestDeviceId1", &AdmobManagerScript::privacyTestDeviceId1)
+        .field("privacyTestDeviceId2", &AdmobManagerScript::privacyTestDeviceId2)
+        .field("adRequestTestDeviceHashedId", &AdmobManagerScript::adRequestTestDeviceHashedId)
+        .method("ShowPrivacyOptionsForm", &AdmobManagerScript::ShowPrivacyOptionsForm)
+        .method("ShowInterstitial", &AdmobManagerScript::ShowInterstitial)
+        .method("ShowRewardedInterstitial", &AdmobManagerScript::ShowRewardedInterstitial)
+        .method("LoadRewardedInterstitialAd", &AdmobManagerScript::LoadRewardedInterstitialAd);
+  }
 
  protected:
   void onCreate() override;
+  void onStart() override;
   void onDestroy() override;
+
+ private:
+  void requestConsent(std::vector<std::string> testIds);
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string_view>
+
 #include "engine/core/component.hpp"
+
+namespace platform {
+class OnlineServices;
+}
 
 /// Holds the remote switches that turn each advertisement placement on or off without a new
 /// build. The ad facade and the format controllers read the fields directly when they decide.
@@ -10,7 +18,11 @@
 /// written by the fetch handler only.
 ///
 /// The first live holder registers itself as `Instance` when its object is created; a holder
-/// created while another is live removes its own object.
+/// created while another is live removes its own object, but its initialisation chain still
+/// runs. The chain, begun when the object is created: start the services core, sign in
+/// anonymously (each skipped when already done), subscribe `ApplyRemoteConfig` to completed
+/// switch fetches, fetch. A failing step ends the chain with one logged error; the switches
+/// keep their authored values and nothing is retried. The object's destruction unsubscribes.
 class RemoteConfigHandler : public engine::Component {
  public:
   static RemoteConfigHandler* Instance;
@@ -41,6 +53,17 @@ class RemoteConfigHandler : public engine::Component {
   bool CanShowExtraOpenApp() const { return ExtraOpenApp; }
   bool CanShowExtraOpenApp_Show3() const { return ExtraOpenApp_Show3; }
 
+  /// The key's boolean in the current fetched configuration, or `defaultVal` without the key.
+  bool LoadKeyValue(bool defaultVal, std::string_view keyName) const;
+  /// Completed-fetch handler: every switch whose key was delivered takes its value (unless in
+  /// test mode), in key order; then `isInitialized`.
+  void ApplyRemoteConfig();
+
+  /// The chain's steps; each calls `next` when it completes and logs and stops when it fails.
+  void InitializeServices(std::function<void()> next);
+  void SignInAnonymously(std::function<void()> next);
+  void FetchConfigsAsync();
+
   /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
@@ -61,4 +84,18 @@ class RemoteConfigHandler : public engine::Component {
  protected:
   void onCreate() override;
   void onDestroy() override;
+
+ private:
+  // Shared with the chain's pending steps, which outlive a holder that removed itself.
+  struct Chain {
+    RemoteConfigHandler* holder = nullptr;
+    platform::OnlineServices* services = nullptr;
+  };
+  using ChainPtr = std::shared_ptr<Chain>;
+  static void initializeStep(const ChainPtr& chain, std::function<void()> next);
+  static void signInStep(const ChainPtr& chain, std::function<void()> next);
+  static void fetchStep(const ChainPtr& chain);
+
+  std::shared_ptr<Chain> chain_;
+  int subscription_ = 0;
 };

@@ -15,5 +15,11 @@ inline constexpr std::string_view kConsentChoiceKey = "ConsentChoice";
 /// "ConsentAnalytics" (integer): 1 when analytics may be sent (consent given, analytics left on
 /// in the options, or consent not required in the player's region), 0 or absent otherwise.
 inline constexpr std::string_view kConsentAnalyticsKey = "ConsentAnalytics";
+/// "ConsentPersonalisedAds" (integer): 1 when ads may be personalised (consent given, or
+/// personalised ads left on in the options), 0 or absent otherwise.
+inline constexpr std::string_view kConsentPersonalisedAdsKey = "ConsentPersonalisedAds";
+/// "InstallId" (string): made once per install; the consent component derives this device's id
+/// from it.
+inline constexpr std::string_view kInstallIdKey = "InstallId";
 
 }  // namespace platform

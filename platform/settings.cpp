@@ -167,9 +167,9 @@ std::filesystem::path Settings::userFile() {
 Settings Settings::load(const std::filesystem::path& file) {
   const engine::JsonFile json(file);
   const nlohmann::json& root = json.root();
-  json.expectObject(
-      root, "",
-      {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId", "adUnitIds"});
+  json.expectObject(root, "",
+                    {"appId", "storeHost", "privacyPolicyHost", "developerId", "promotedAppId",
+                     "adUnitIds", "services", "adNetwork"});
 
   Settings s;
   auto text = [&](std::string_view key, std::string& out, bool (*valid)(std::string_view),
@@ -199,6 +199,11 @@ Settings Settings::load(const std::filesystem::path& file) {
       slot->second = std::move(id);
     }
   }
+  if (const nlohmann::json* services = json.member(root, "", "services", false)) {
+    s.services = ServicesSettings::parse(json, *services);
+  }
+  if (const nlohmann::json* ads = json.member(root, "", "adNetwork", false))
+    s.adNetwork.read(json, *ads, "adNetwork");
   return s;
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services_settings.hpp"
+#include "platform/ad_network_settings.hpp"
+
 namespace platform {
 
 /// The deployment's settings: the game's own package identifier, the hosts and ids of the
@@ -26,9 +29,15 @@ struct Settings {
   /// Ad-unit ids by the facade's field name ("appOpenId", "adMobBannerTestId", ...). Every one
   /// defaults to the ad network's published sample unit of its kind.
   std::map<std::string, std::string, std::less<>> adUnitIds = defaultAdUnitIds();
+  /// The game's own back end: remote switches, remote settings, analytics, messaging, crash
+  /// reports. Offline unless the file names a URL.
+  ServicesSettings services;
 
   /// The facade's ad-unit id fields with the ad network's sample units.
   static std::map<std::string, std::string, std::less<>> defaultAdUnitIds();
+
+  /// The simulated ad network and consent region (the "adNetwork" section).
+  AdNetworkSettings adNetwork;
 
   /// The id under the facade's field name; throws std::out_of_range for a name that is not one.
   const std::string& adUnitId(std::string_view field) const;

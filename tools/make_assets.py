@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import check_assets  # noqa: E402
+import make_ads  # noqa: E402
 import make_flags  # noqa: E402
 import make_footballer  # noqa: E402
 import make_kits  # noqa: E402
@@ -29,7 +30,8 @@ def main(argv=None):
     ap.add_argument("--assets", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
     args = ap.parse_args(argv)
     forward = ["--assets", args.assets]
-    for tool in (make_footballer, make_kits, make_flags, make_stadium, make_ui, make_sounds, make_music):
+    for tool in (make_footballer, make_kits, make_flags, make_stadium, make_ui, make_sounds, make_music,
+                 make_ads):
         tool.main(forward)
     return check_assets.main(forward)
 

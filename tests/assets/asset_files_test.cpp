@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,17 @@ struct ClipSetCase {
 
 void PrintTo(const ClipSetCase& c, std::ostream* os) { *os << c.file; }
 
+// A case named after its file: "music/GameMusic.wav" is music_GameMusic.
+template <class Case>
+std::string fileCaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = fs::path(info.param.file).replace_extension().string();
+  if (name.ends_with(".clips")) name.resize(name.size() - 6);
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 class ClipSetTest : public testing::TestWithParam<ClipSetCase> {};
 
 TEST_P(ClipSetTest, EveryClipHasItsAnimationWithTheSameLengthAndTheRightLooping) {
@@ -95,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "goalkeeper_catch_ball", "goalkeeper_throw_out",
                                  "goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
                                  "goalkeeper_clear_left_down", "goalkeeper_clear_right_down",
-                                 "rest", "backwards", "saque_esquina"}}));
+                                 "rest", "backwards", "saque_esquina"}}),
+    fileCaseName<ClipSetCase>);
 
 TEST(FootballerModel, HasTheBonesTheGameReferences) {
   const nlohmann::json model = readJson(kAssets / "models" / "footballer.gltf");
@@ -199,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundFileTest,
                                          SoundCase{"sounds/whistle_long.wav", 1.0, 3.0},
                                          SoundCase{"sounds/whistle_final.wav", 1.5, 4.0},
                                          SoundCase{"sounds/goal.wav", 1.0, 6.0},
-                                         SoundCase{"sounds/click.wav", 0.01, 0.3}));
+                                         SoundCase{"sounds/click.wav", 0.01, 0.3}),
+                         fileCaseName<SoundCase>);
 
 }  // namespace

@@ -1,14 +1,10 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <sstream>
@@ -27,9 +23,8 @@
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "game/game_systems.hpp"
+#include "tests/e2e/e2e_support.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -42,100 +37,12 @@ constexpr int kHeight = 720;
 // test gives up on it; the assertions are on what the game wrote, never on how long it took.
 constexpr std::chrono::seconds kPatience{90};
 
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-/// A child process started from an argument vector, its output going to a file; killed with
-/// the object unless it has ended.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-        const fs::path& output) {
-    std::vector<std::string> env;
-    // A variable given here replaces the inherited one of the same name.
-    auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry(*e);
-      bool replaced = false;
-      for (const auto& x : extraEnv) replaced = replaced || named(x) == named(entry);
-      if (!replaced) env.push_back(entry);
-    }
-    for (const auto& e : extraEnv) env.push_back(e);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool running() {
-    if (pid_ <= 0 || exited_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = status;
-    }
-    return !exited_;
-  }
-  /// Waits for the end; the exit code, or -1 when it had to be killed or died of a signal.
-  int finish(std::chrono::seconds patience) {
-    const auto until = Clock::now() + patience;
-    while (running() && Clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status_, 0);
-      exited_ = true;
-      return -1;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-  void terminate() {
-    if (running()) ::kill(pid_, SIGTERM);
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-/// Runs a program to its end and gives its standard output.
-std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                    const fs::path& scratch) {
-  std::error_code ec;
-  fs::remove(scratch, ec);
-  Child child(argv, env, scratch);
-  child.finish(std::chrono::seconds(30));
-  std::ifstream in(scratch);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// Where the ad layer draws on a 1280 × 720 window (its canvas is laid out at 1280 × 720).
+// A stretch of the top-left banner between its title and its button, above its test-ad mark.
+const glm::vec4 kTopLeftBanner{150, 5, 60, 25};
+const glm::vec2 kAdClose{1204, 44};
+const glm::vec2 kConsentButton{380, 470};
+const glm::vec4 kCreativeMiddle{540, 300, 200, 80};
 
 /// Where the front end's controls sit on a 1280 × 720 window: the scenes are built in a world of
 /// their own (no frame runs) and each control's layout is asked for its rectangle.
@@ -198,46 +105,17 @@ class Layout {
   engine::ComponentRegistry registry_;
 };
 
-/// A virtual X display of the window's size, with its own number, for the life of the test.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const fs::path& log) {
-    for (int n = 90 + static_cast<int>(::getpid() % 100); n < 400 && !server_; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      name_ = ":" + std::to_string(n);
-      server_ = std::make_unique<Child>(
-          std::vector<std::string>{"Xvfb", name_, "-screen", "0",
-                                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                   "-nolisten", "tcp"},
-          std::vector<std::string>{}, log);
-      const auto until = Clock::now() + std::chrono::seconds(20);
-      while (Clock::now() < until && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        if (!server_->running()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (!server_->running()) server_.reset();
-    }
-  }
-  bool up() const { return server_ != nullptr; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  std::unique_ptr<Child> server_;
-};
-
-/// One launch of the game in its window on the virtual display, driven with xdotool, its log
-/// read back as it is written.
+/// One launch of the game in its window on the virtual display, driven with xdotool and paced by
+/// what the game logs: the scenes it loads, the input each frame took in and each frame shown
+/// (NUTMEG_LOG=trace), never by the clock.
 class Launch {
  public:
-  Launch(const VirtualDisplay& display, const fs::path& home, const std::string& tag)
+  Launch(const e2e::VirtualDisplay& display, const fs::path& home, const std::string& tag)
       : display_(display),
         home_(home),
         log_(home / ("game-" + tag + ".log")),
         shots_(home / ("shot-" + tag + ".png")) {
-    game_ = std::make_unique<Child>(
+    game_ = std::make_unique<e2e::Child>(
         std::vector<std::string>{NUTMEG_BINARY, "--window",
                                  std::to_string(kWidth) + "x" + std::to_string(kHeight), "--prefs",
                                  (home / "prefs.db").string(), "--screenshot", shots_.string()},
@@ -245,21 +123,10 @@ class Launch {
   }
 
   /// Every line the game has logged so far.
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string log() const { return e2e::readFile(log_); }
   /// Waits until the log holds `text` `times` times; false when the game ends or gives up first.
   bool waitFor(const std::string& text, int times = 1) {
-    const auto until = Clock::now() + kPatience;
-    while (Clock::now() < until) {
-      if (count(text) >= times) return true;
-      if (!game_->running()) return count(text) >= times;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return waitUntil([&] { return count(text) >= times; });
   }
   int count(const std::string& text) const {
     const std::string all = log();
@@ -268,42 +135,91 @@ class Launch {
       ++n;
     return n;
   }
+  /// The frame number that ends the `nth` log line holding `text` ("... (frame N)"), once that
+  /// line is there; -1 when it never comes.
+  long frameOf(const std::string& text, int nth) {
+    if (!waitFor(text, nth)) return -1;
+    const std::string all = log();
+    size_t at = std::string::npos;
+    for (int i = 0; i < nth; ++i) at = all.find(text, at == std::string::npos ? 0 : at + 1);
+    const size_t mark = all.find("(frame ", at);
+    return mark == std::string::npos ? -1 : std::atol(all.c_str() + mark + 7);
+  }
+  /// Waits until the game has shown frame `frame`.
+  bool waitForFrame(long frame) {
+    const std::string line = "frame " + std::to_string(frame) + " shown";
+    return waitUntil([&] { return log().find(line) != std::string::npos; });
+  }
 
-  void click(glm::vec2 at) {
+  /// Clicks and waits until the game has taken in the release; the frame it did, or -1.
+  long click(glm::vec2 at) {
+    const int before = count("input: touch 0 up");
     xdotool({"mousemove", "--window", window(), std::to_string(static_cast<int>(at.x)),
              std::to_string(static_cast<int>(at.y))});
     xdotool({"click", "1"});
+    return frameOf("input: touch 0 up", before + 1);
   }
-  void key(const std::string& name) {
+  /// Presses and releases a key (xdotool's name `key`, the game's `gameKey`); the frame that
+  /// took in the press, or -1.
+  long key(const std::string& key, const std::string& gameKey) {
+    const int before = count("input: " + gameKey + " down");
     xdotool({"windowfocus", "--sync", window()});
-    xdotool({"key", name});
+    xdotool({"key", key});
+    return frameOf("input: " + gameKey + " down", before + 1);
   }
-  void holdKey(const std::string& name, std::chrono::milliseconds howLong) {
+  /// Holds a key for `frames` frames, as a finger does; the frame that took in the release.
+  long holdKey(const std::string& key, const std::string& gameKey, long frames) {
+    const int downs = count("input: " + gameKey + " down");
+    const int ups = count("input: " + gameKey + " up");
     xdotool({"windowfocus", "--sync", window()});
-    xdotool({"keydown", name});
-    std::this_thread::sleep_for(howLong);
-    xdotool({"keyup", name});
+    xdotool({"keydown", key});
+    const long down = frameOf("input: " + gameKey + " down", downs + 1);
+    if (down >= 0) waitForFrame(down + frames);
+    xdotool({"keyup", key});
+    return frameOf("input: " + gameKey + " up", ups + 1);
   }
-  /// Asks the game for a screenshot (F12) and reads it once written.
-  std::unique_ptr<engine::Texture> screenshot() {
+  /// Asks the game for a screenshot (F12) and reads it once written; `frame` gets the frame it
+  /// shows.
+  std::unique_ptr<engine::Texture> screenshot(long* frame = nullptr) {
     const int before = count("screenshot written to");
-    key("F12");
-    if (!waitFor("screenshot written to", before + 1)) return nullptr;
+    xdotool({"windowfocus", "--sync", window()});
+    xdotool({"key", "F12"});
+    const long shown = frameOf("screenshot written to", before + 1);
+    if (shown < 0) return nullptr;
+    if (frame != nullptr) *frame = shown;
     const fs::path file =
         home_ / (shots_.stem().string() + "-" + std::to_string(before + 1) + ".png");
     return engine::Texture::fromFile(file, file.filename().string());
   }
 
+  /// Coming back to the window may offer an app-open ad, as it would to a person: close it.
+  void closeAppOpenAd() {
+    const int opened = count("App open ad full screen content opened.");
+    if (opened > count("App open ad full screen content closed.")) {
+      click(kAdClose);
+      waitFor("App open ad full screen content closed.", opened);
+    }
+  }
+
   bool running() { return game_->running(); }
-  int finish() { return game_->finish(std::chrono::seconds(30)); }
-  void terminate() { game_->terminate(); }
+  int finish() { return game_->finish(std::chrono::seconds(60)); }
+  int stop() { return game_->stop(); }
 
  private:
+  bool waitUntil(const std::function<bool()>& done) {
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      if (done()) return true;
+      if (!game_->running()) return done();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   std::vector<std::string> env() const {
     return {"DISPLAY=" + display_.name(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
             "XDG_CACHE_HOME=" + (home_ / "cache").string(),
             "XDG_DATA_HOME=" + (home_ / "data").string(), "LIBGL_ALWAYS_SOFTWARE=1",
-            "SDL_AUDIODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy", "NUTMEG_LOG=trace",
             // In a sanitizer build the windowed game's exit leak report lists what the X11,
             // D-Bus and software GL libraries keep until they are unloaded; the game's own code
             // is leak-checked in process by the rest of the suite.
@@ -315,23 +231,25 @@ class Launch {
   }
   const std::string& window() {
     if (window_.empty()) {
-      const std::string out =
-          capture({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nutmeg$"},
-                  {"DISPLAY=" + display_.name()}, home_ / "xdotool.out");
-      window_ = out.substr(0, out.find('\n'));
+      const fs::path out = home_ / "xdotool-search.out";
+      e2e::Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nutmeg$"},
+                        {"DISPLAY=" + display_.name()}, out);
+      search.finish(kPatience);
+      const std::string found = e2e::readFile(out);
+      window_ = found.substr(0, found.find('\n'));
     }
     return window_;
   }
   void xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    capture(args, {"DISPLAY=" + display_.name()}, home_ / "xdotool.out");
+    e2e::Child(args, {"DISPLAY=" + display_.name()}, home_ / "xdotool.out").finish(kPatience);
   }
 
-  const VirtualDisplay& display_;
+  const e2e::VirtualDisplay& display_;
   fs::path home_;
   fs::path log_;
   fs::path shots_;
-  std::unique_ptr<Child> game_;
+  std::unique_ptr<e2e::Child> game_;
   std::string window_;
 };
 
@@ -350,6 +268,21 @@ float brightness(const engine::Texture& shot, glm::vec2 at, int half = 6) {
   return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
+/// Mean colour (0..255 per channel) of a pixel rectangle (x, y, w, h) of a screenshot.
+glm::vec3 meanColour(const engine::Texture& shot, glm::vec4 r) {
+  glm::dvec3 sum(0.0);
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.w); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.z); ++x) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+      const unsigned char* p = &shot.pixels()[(static_cast<size_t>(y) * shot.width() + x) * 4];
+      sum += glm::dvec3(p[0], p[1], p[2]);
+      ++n;
+    }
+  }
+  return n > 0 ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(0.0f);
+}
+
 /// Whether two screenshots agree pixel for pixel inside a rectangle (x, y, w, h).
 bool samePixels(const engine::Texture& a, const engine::Texture& b, glm::ivec4 r) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
@@ -366,17 +299,28 @@ bool samePixels(const engine::Texture& a, const engine::Texture& b, glm::ivec4 r
 
 TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   for (const char* tool : {"Xvfb", "xdotool"}) {
-    if (!onPath(tool))
+    if (!e2e::onPath(tool))
       GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
   }
   montest::TempFolder home;
-  VirtualDisplay display(home.path / "xvfb.log");
+  e2e::VirtualDisplay display(kWidth, kHeight, home.path / "xvfb.log");
   ASSERT_TRUE(display.up()) << "no virtual display could be started";
   Layout layout;
+  // Every ad request fills, so the ads the flow expects always come.
+  fs::create_directories(home.path / "config" / "nutmeg");
+  std::ofstream(home.path / "config" / "nutmeg" / "settings.json")
+      << R"({"adNetwork": {"fillRate": 1.0}})";
 
   {
     Launch game(display, home.path, "first");
     ASSERT_TRUE(game.waitFor("Scene 'SCENE0_Pre_Loader' loaded")) << game.log();
+    // The consent form comes first, above the privacy page; the consent button answers it.
+    ASSERT_TRUE(game.waitFor("Consent form shown.")) << game.log();
+    auto form = game.screenshot();
+    ASSERT_NE(form, nullptr) << game.log();
+    EXPECT_GT(brightness(*form, kConsentButton), 60.0f) << "the consent button is not drawn";
+    game.click(kConsentButton);
+    ASSERT_TRUE(game.waitFor("Consent form answered: consent")) << game.log();
     // The privacy page covers the screen, and nothing moves on until it is accepted.
     auto page = game.screenshot();
     ASSERT_NE(page, nullptr) << game.log();
@@ -387,8 +331,33 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
 
     game.click(continueAt);
     ASSERT_TRUE(game.waitFor("Scene 'TaptoPlay' loaded")) << game.log();
+    // The splash's app-open ad covers it; a person closes it with its close button.
+    ASSERT_TRUE(game.waitFor("App open ad full screen content opened.")) << game.log();
+    game.click(kAdClose);
+    ASSERT_TRUE(game.waitFor("App open ad full screen content closed.")) << game.log();
+    // Then the top banners show on the splash, in their creative's blue, marked as test ads.
+    ASSERT_TRUE(game.waitFor("Banner view loaded an ad with response", 2)) << game.log();
+    auto splash = game.screenshot();
+    ASSERT_NE(splash, nullptr);
+    const glm::vec3 banner = meanColour(*splash, kTopLeftBanner);
+    EXPECT_GT(banner.z, banner.x + 40.0f) << "no blue banner at the top left";
+    EXPECT_GT(banner.z, 90.0f) << "no blue banner at the top left";
     game.click({kWidth / 2.0f, kHeight / 2.0f});
     ASSERT_TRUE(game.waitFor("Scene 'SCENE1_Main_Menu' loaded")) << game.log();
+
+    // The sponsored button opens an interstitial over the menu; its close button closes it.
+    game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Sponsor Button"));
+    ASSERT_TRUE(game.waitFor("Interstitial ad full screen content opened.")) << game.log();
+    auto advert = game.screenshot();
+    ASSERT_NE(advert, nullptr);
+    const glm::vec3 creative = meanColour(*advert, kCreativeMiddle);
+    EXPECT_GT(creative.x, creative.z + 40.0f) << "no orange interstitial creative";
+    EXPECT_LT(brightness(*advert, {40.0f, 700.0f}), 30.0f) << "no dark layer around the creative";
+    game.click(kAdClose);
+    ASSERT_TRUE(game.waitFor("Interstitial ad full screen content closed.")) << game.log();
+    auto menuAgain = game.screenshot();
+    ASSERT_NE(menuAgain, nullptr);
+    EXPECT_GT(brightness(*menuAgain, {40.0f, 700.0f}), 30.0f) << "the ad layer stayed up";
     game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Play Button"));
     ASSERT_TRUE(game.waitFor("selected_team_player = uniform_argentina (id 0)")) << game.log();
 
@@ -406,12 +375,15 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     ASSERT_TRUE(game.waitFor("Scene 'SCENE4_Football_Match' loaded")) << game.log();
 
     // The pass key, held as a person holds it, takes the kick-off; from then on the match moves.
-    game.holdKey("space", std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto running = game.screenshot();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    auto stillRunning = game.screenshot();
+    game.closeAppOpenAd();
+    const long released = game.holdKey("space", "Space", 24);
+    ASSERT_GE(released, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(released + 90)) << game.log();
+    long shown = -1;
+    auto running = game.screenshot(&shown);
     ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(game.waitForFrame(shown + 60)) << game.log();
+    auto stillRunning = game.screenshot();
     ASSERT_NE(stillRunning, nullptr);
     EXPECT_FALSE(samePixels(*running, *stillRunning, {0, 0, kWidth, kHeight}))
         << "the match does not move";
@@ -422,12 +394,14 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     const glm::vec4 clockRect = layout.rectOf("SCENE4_Football_Match", "HUD/Clock");
     const glm::ivec4 clock{static_cast<int>(clockRect.x), static_cast<int>(clockRect.y),
                            static_cast<int>(clockRect.z), static_cast<int>(clockRect.w)};
-    game.key("Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    auto paused = game.screenshot();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    auto stillPaused = game.screenshot();
+    game.closeAppOpenAd();
+    const long backAt = game.key("Escape", "Escape");
+    ASSERT_GE(backAt, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(backAt + 180)) << game.log();
+    auto paused = game.screenshot(&shown);
     ASSERT_NE(paused, nullptr);
+    ASSERT_TRUE(game.waitForFrame(shown + 120)) << game.log();
+    auto stillPaused = game.screenshot();
     ASSERT_NE(stillPaused, nullptr);
     const glm::vec2 resumeAt =
         layout.centreOf("SCENE4_Football_Match", "Match Menus/Pause Menu/Resume Button");
@@ -440,8 +414,10 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
 
     game.click(layout.centreOf("SCENE4_Football_Match", "Match Menus/Pause Menu/Main Menu Button"));
     ASSERT_TRUE(game.waitFor("Scene 'SCENE1_Main_Menu' loaded", 2)) << game.log();
-    game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Button"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The exit panel opens in the frame that takes in the click.
+    const long exitAt = game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Button"));
+    ASSERT_GE(exitAt, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(exitAt + 2)) << game.log();
     game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Exit Panel/Exit Yes Button"));
     EXPECT_EQ(game.finish(), 0) << game.log();
     // The match's closing line gives the clock where the match was left: it had run.
@@ -463,8 +439,9 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   // The second launch goes straight to the loading bar and on to the splash, untouched.
   Launch again(display, home.path, "second");
   ASSERT_TRUE(again.waitFor("Scene 'TaptoPlay' loaded")) << again.log();
-  again.terminate();
-  again.finish();
+  EXPECT_EQ(again.count("Consent form shown."), 0) << "the consent form came back";
+  // SIGTERM ends the run as closing the window does.
+  EXPECT_EQ(again.stop(), 0) << again.log();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,18 @@ void pressInto(WindowedSession& s, const std::string& widget, const std::string&
   s.frames(2);
 }
 
-class EveryScreen : public ::testing::TestWithParam<glm::ivec2> {};
+// The window size a case runs at, as "1280x720".
+struct WindowPixels {
+  glm::ivec2 px;
+};
+void PrintTo(const WindowPixels& size, std::ostream* os) { *os << size.px.x << "x" << size.px.y; }
+
+class EveryScreen : public ::testing::TestWithParam<WindowPixels> {};
 
 TEST_P(EveryScreen, KeepsItsContentInsideTheWindowAndItsPanelsOpaque) {
   Home home;
   std::string why;
-  auto session = WindowedSession::open(GetParam(), home.folder.path, why);
+  auto session = WindowedSession::open(GetParam().px, home.folder.path, why);
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
   std::vector<std::string> faults;
@@ -192,11 +199,11 @@ TEST_P(EveryScreen, KeepsItsContentInsideTheWindowAndItsPanelsOpaque) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryScreen,
-                         ::testing::Values(glm::ivec2{1280, 720}, glm::ivec2{844, 390},
-                                           glm::ivec2{390, 844}),
+                         ::testing::Values(WindowPixels{{1280, 720}}, WindowPixels{{844, 390}},
+                                           WindowPixels{{390, 844}}),
                          [](const auto& info) {
-                           return "w" + std::to_string(info.param.x) + "x" +
-                                  std::to_string(info.param.y);
+                           return "w" + std::to_string(info.param.px.x) + "x" +
+                                  std::to_string(info.param.px.y);
                          });
 
 // A player's way through the front end and two matches, by presses only, with no program on

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/render/screenshot.hpp"
+#include "tests/e2e/e2e_support.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
@@ -37,12 +39,10 @@ ProcessResult runCommand(const std::string& command) {
 }
 
 TEST(WindowlessRun, SaysThereIsNoDisplayAndHowToPlayInstead) {
-  const fs::path prefs =
-      fs::temp_directory_path() / ("nutmeg_nodisplay_" + std::to_string(::getpid()) + ".db");
-  const ProcessResult r =
-      runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                 std::string(NUTMEG_BINARY) + "' --prefs '" + prefs.string() + "'");
-  fs::remove(prefs);
+  const test_support::TempFolder folder("nutmeg_nodisplay");
+  const ProcessResult r = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                                     std::string(NUTMEG_BINARY) + "' --prefs '" +
+                                     (folder.path / "prefs.db").string() + "'");
   EXPECT_NE(r.exitCode, 0);
   std::istringstream lines(r.output);
   std::string line;
@@ -58,10 +58,6 @@ TEST(WindowlessRun, SaysThereIsNoDisplayAndHowToPlayInstead) {
   EXPECT_NE(said.find("display"), std::string::npos) << said;
   EXPECT_NE(said.find("--headless"), std::string::npos) << said;
   EXPECT_NE(said.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << said;
-}
-
-bool onPath(const std::string& tool) {
-  return runCommand("command -v " + tool + " >/dev/null").exitCode == 0;
 }
 
 // Colour classes that survive the sun and the ambient light (a surface shows between about
@@ -138,21 +134,37 @@ std::string steeredAt(const std::vector<TraceLine>& trace, long frame) {
 // What one session in the window left behind.
 struct Session {
   fs::path out;
-  ProcessResult run;
+  int exitCode = -1;
+  std::string output;
   std::map<std::string, long> frames;
   std::map<std::string, engine::Screenshot> shots;
   std::vector<TraceLine> trace;
 };
 
 // Plays the game in a window on a virtual X display, driven by key presses as a person plays
-// it (tests/e2e/drive_window.sh).
+// it (tests/e2e/drive_window.sh). The display is ended before the session is judged, and must
+// have cleaned up after itself.
 Session playInWindow() {
   Session s;
-  s.out = fs::temp_directory_path() / ("nutmeg_window_" + std::to_string(::getpid()));
+  s.out = test_support::makeUniqueFolder("nutmeg_window");
   const fs::path script =
       fs::path(NUTMEG_ASSET_DIR).parent_path() / "tests" / "e2e" / "drive_window.sh";
-  s.run = runCommand("xvfb-run -a -s '-screen 0 1280x800x24' bash '" + script.string() + "' '" +
-                     std::string(NUTMEG_BINARY) + "' '" + s.out.string() + "'");
+  {
+    e2e::VirtualDisplay display(1280, 800, s.out / "xvfb.log");
+    if (!display.up()) {
+      s.output = "no virtual display could be started: " + e2e::readFile(s.out / "xvfb.log");
+      return s;
+    }
+    const fs::path output = s.out / "drive.out";
+    s.exitCode = e2e::Child({"bash", script.string(), NUTMEG_BINARY, s.out.string()},
+                            {"DISPLAY=" + display.name()}, output)
+                     .finish(std::chrono::seconds(500));
+    s.output = e2e::readFile(output);
+    const std::string number = display.name().substr(1);
+    EXPECT_TRUE(display.stop()) << "the virtual display did not end when asked";
+    EXPECT_FALSE(fs::exists("/tmp/.X" + number + "-lock")) << "the display left its lock file";
+    EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + number)) << "the display left its socket";
+  }
   std::ifstream in(s.out / "frames.txt");
   std::string name;
   long frame = 0;
@@ -168,14 +180,14 @@ Session playInWindow() {
 // One session, judged on the pictures it showed and on its trace. (One test, so that one
 // virtual display and one game serve every check.)
 TEST(WindowSession, KickOffAndSteeringAsAPersonPlaysThem) {
-  if (!onPath("xvfb-run") || !onPath("xdotool")) {
-    GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps installs them)";
+  if (!e2e::onPath("Xvfb") || !e2e::onPath("xdotool")) {
+    GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps installs them)";
   }
   if (!fs::exists(fs::path(NUTMEG_ASSET_DIR) / "scenes" / "SCENE4_Football_Match.json")) {
     GTEST_SKIP() << "the match scene is not among the assets yet";
   }
   Session session = playInWindow();
-  ASSERT_EQ(session.run.exitCode, 0) << session.run.output << "\n(left in " << session.out << ")";
+  ASSERT_EQ(session.exitCode, 0) << session.output << "\n(left in " << session.out << ")";
   ASSERT_EQ(session.shots.size(), 3u) << "left in " << session.out;
 
   {

@@ -1,17 +1,16 @@
+#include "engine/animation/animation.hpp"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-
 #include <glm/gtc/quaternion.hpp>
-#include <unistd.h>
 
-#include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/animation/clip_set.hpp"
 #include "engine/core/world.hpp"
 #include "engine/resources/resources.hpp"
 #include "tests/engine/gltf_test_writer.hpp"
+#include "tests/temp_folder.hpp"
 
 using engine::Animation;
 using engine::AnimationClip;
@@ -40,7 +39,8 @@ void expectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
 }
 
 void expectSameRotation(glm::quat a, glm::quat b, float eps = 1e-5f) {
-  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps) << "angle between: " << glm::degrees(glm::angle(a * glm::inverse(b)));
+  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps)
+      << "angle between: " << glm::degrees(glm::angle(a * glm::inverse(b)));
 }
 
 Vec3Curve line(glm::vec3 from, glm::vec3 to, float length) {
@@ -164,7 +164,8 @@ TEST_F(AnimationTest, LoopingClipWrapsWhileItsNormalisedTimeKeepsGrowing) {
   EXPECT_FLOAT_EQ(run->time(), 2.5f);
   EXPECT_FLOAT_EQ(run->normalizedTime(), 1.25f);
   expectNear(head->transform().localPosition(), {0, 0.5f, 0});
-  expectSameRotation(hips->transform().localRotation(), glm::angleAxis(glm::radians(22.5f), glm::vec3(0, 1, 0)));
+  expectSameRotation(hips->transform().localRotation(),
+                     glm::angleAxis(glm::radians(22.5f), glm::vec3(0, 1, 0)));
 }
 
 TEST_F(AnimationTest, SpeedScalesTimeAndZeroHoldsAPlayingClip) {
@@ -260,8 +261,8 @@ TEST_F(AnimationTest, BonesArePosedBetweenTheFrameStepsSoTheHeadLookWins) {
   anim->play("pass");
   frames(1);
   frames(1);
-  expectNear(look.seenInUpdate, {0, 0, 0.25f});      // still last frame's pose
-  expectNear(look.seenInLateUpdate, {0, 0, 0.5f});   // this frame's pose is in place
+  expectNear(look.seenInUpdate, {0, 0, 0.25f});     // still last frame's pose
+  expectNear(look.seenInLateUpdate, {0, 0, 0.5f});  // this frame's pose is in place
   expectSameRotation(head->transform().localRotation(), look.look);
   expectNear(head->transform().localPosition(), {0, 0, 0.5f});
 }
@@ -313,9 +314,14 @@ TEST(AnimationCurve, SamplesByInterpolation) {
     float expected;
   };
   const Case cases[] = {
-      {Interpolation::Linear, -1.0f, 0.0f}, {Interpolation::Linear, 0.5f, 1.0f},  {Interpolation::Linear, 1.5f, 3.0f},
-      {Interpolation::Linear, 9.0f, 4.0f},  {Interpolation::Step, 0.99f, 0.0f},   {Interpolation::Step, 1.0f, 2.0f},
-      {Interpolation::Step, 1.5f, 2.0f},    {Interpolation::CubicSpline, 0.5f, 1.0f},
+      {Interpolation::Linear, -1.0f, 0.0f},
+      {Interpolation::Linear, 0.5f, 1.0f},
+      {Interpolation::Linear, 1.5f, 3.0f},
+      {Interpolation::Linear, 9.0f, 4.0f},
+      {Interpolation::Step, 0.99f, 0.0f},
+      {Interpolation::Step, 1.0f, 2.0f},
+      {Interpolation::Step, 1.5f, 2.0f},
+      {Interpolation::CubicSpline, 0.5f, 1.0f},
       {Interpolation::CubicSpline, 0.25f, 2.0f * 0.15625f},  // flat tangents ease in and out
       {Interpolation::CubicSpline, 2.0f, 4.0f},
   };
@@ -331,7 +337,8 @@ TEST(AnimationCurve, SamplesByInterpolation) {
         curve.values.push_back(k);
       }
     }
-    EXPECT_NEAR(curve.sample(c.time).x, c.expected, 1e-5f) << static_cast<int>(c.interpolation) << " at " << c.time;
+    EXPECT_NEAR(curve.sample(c.time).x, c.expected, 1e-5f)
+        << static_cast<int>(c.interpolation) << " at " << c.time;
   }
 }
 
@@ -346,7 +353,8 @@ TEST(AnimationCurve, RotationsTakeTheShorterWay) {
 TEST(AnimationClipData, RejectsBadLengthsAndDuplicateNames) {
   EXPECT_THROW(AnimationClip("x", 0.0f, false), std::invalid_argument);
   EXPECT_THROW(AnimationClip("x", -1.0f, true), std::invalid_argument);
-  EXPECT_THROW(AnimationClip("x", 1.0f, true, {BoneTrack{"Head", {}, {}, {}}, BoneTrack{"Head", {}, {}, {}}}),
+  EXPECT_THROW(AnimationClip("x", 1.0f, true,
+                             {BoneTrack{"Head", {}, {}, {}}, BoneTrack{"Head", {}, {}, {}}}),
                std::invalid_argument);
   std::vector<AnimationClip> twice;
   twice.emplace_back("rest", 1.0f, true);
@@ -358,14 +366,9 @@ TEST(AnimationClipData, RejectsBadLengthsAndDuplicateNames) {
 class ClipSetFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> serial{0};
-    root = std::filesystem::temp_directory_path() /
-           ("nutmeg_clips_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::create_directories(root);
     resources = &Resources::install(world, root);
     AnimationSystem::install(world);
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
 
   void write(const std::string& relative, const std::string& text) {
     const auto file = root / relative;
@@ -403,8 +406,9 @@ class ClipSetFileTest : public ::testing::Test {
     w.save(root / "models/footballer.gltf");
   }
 
+  test_support::TempFolder folder{"nutmeg_clips"};
   World world;
-  std::filesystem::path root;
+  const std::filesystem::path root = folder.path;
   Resources* resources = nullptr;
 };
 
@@ -430,7 +434,8 @@ TEST_F(ClipSetFileTest, TracksComeFromTheModelWhileLengthAndLoopComeFromTheFile)
   EXPECT_EQ(hipsTrack.rotation.interpolation, Interpolation::Step);
   EXPECT_EQ(hipsTrack.translation.interpolation, Interpolation::CubicSpline);
   expectSameRotation(hipsTrack.rotation.sample(0.49f), glm::quat(1, 0, 0, 0));
-  expectSameRotation(hipsTrack.rotation.sample(0.5f), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  expectSameRotation(hipsTrack.rotation.sample(0.5f),
+                     glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   EXPECT_NEAR(hipsTrack.translation.sample(0.25f).x, 0.15625f, 1e-5f);
   expectNear(headTrack.translation.sample(0.5f), {0, 0.5f, 0});
   EXPECT_TRUE(headTrack.rotation.empty());
@@ -465,7 +470,8 @@ TEST_F(ClipSetFileTest, MistakesNameTheFileAndField) {
        "clips[1].name"},
       {R"({"clips": [{"name": "a", "length": 1, "loop": true, "speed": 2}]})", "clips[0].speed"},
       {R"({"model": "models/nowhere", "clips": []})", "model"},
-      {R"({"model": "models/footballer", "clips": [{"name": "dance", "length": 1, "loop": true}]})", "clips[0].name"},
+      {R"({"model": "models/footballer", "clips": [{"name": "dance", "length": 1, "loop": true}]})",
+       "clips[0].name"},
       {R"({"model": "models/footballer", "clips": [{"name": "a", "source": "Dance", "length": 1, "loop": true}]})",
        "clips[0].source"},
       {R"({"clips": [{"name": "a", "length": 1, "loop": true, "tracks": {"Head": {"rotation": [[0, [0, 0, 0, 1]]],

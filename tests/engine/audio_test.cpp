@@ -17,6 +17,7 @@
 #include "engine/audio/silent_audio_backend.hpp"
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/world.hpp"
+#include "tests/temp_folder.hpp"
 
 using namespace engine;
 
@@ -248,15 +249,8 @@ TEST(AudioSystem, ReplacingTheBackendCarriesTheVoicesOver) {
 }
 
 /// A scratch folder under the system's temporary directory, removed afterwards.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("nutmeg_audio_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+struct TempDir : test_support::TempFolder {
+  TempDir() : TempFolder("nutmeg_audio") {}
   std::filesystem::path write(const std::string& name,
                               const std::vector<std::uint8_t>& bytes) const {
     const auto file = path / name;

@@ -32,6 +32,7 @@
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "tests/engine/offscreen_gl.hpp"
+#include "tests/temp_folder.hpp"
 
 using namespace engine;
 
@@ -99,8 +100,8 @@ TEST(Font, DecodesUtf8AndMarksEveryMalformedSequence) {
 }
 
 TEST(Font, BadFilesNameTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "nutmeg_font_test";
-  std::filesystem::create_directories(dir);
+  const test_support::TempFolder folder("nutmeg_font_test");
+  const std::filesystem::path& dir = folder.path;
   const auto notAFont = dir / "notes.ttf";
   std::ofstream(notAFont) << "these are not glyphs";
   for (const auto& file : {notAFont, dir / "missing.ttf"}) {

@@ -23,6 +23,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/store/preference_service.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using engine::PreferenceService;
@@ -85,13 +86,10 @@ std::vector<fs::path> movedAside(const fs::path& folder) {
 class PreferenceStoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(::testing::TempDir()) / "nutmeg-prefs" /
-              (std::string(info->name()) + "-" + std::to_string(getpid()));
-    fs::remove_all(folder_);
+    // The store's folder does not exist yet: the store makes it.
+    folder_ = temp_.path / "prefs";
     file_ = folder_ / "prefs.db";
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // A sound preference file with enough rows to span several pages.
   std::string soundFileBytes() {
@@ -106,6 +104,7 @@ class PreferenceStoreFile : public ::testing::Test {
     return bytes;
   }
 
+  test_support::TempFolder temp_{"nutmeg-prefs"};
   fs::path folder_;
   fs::path file_;
 };

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +31,7 @@
 #include "engine/resources/skeleton.hpp"
 #include "engine/resources/texture.hpp"
 #include "tests/engine/gltf_test_writer.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
@@ -780,8 +780,8 @@ TEST_F(RenderPixels, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
 
 TEST_F(RenderPixels, RunsOfAModelThatTheMaterialDoesNotDressKeepTheModelsColours) {
   // A pitch as the stadium model has it: grass in its first material, the lines in a second.
-  const auto root =
-      std::filesystem::temp_directory_path() / ("nutmeg_pitch_" + std::to_string(::getpid()));
+  const test_support::TempFolder folder("nutmeg_pitch");
+  const std::filesystem::path& root = folder.path;
   testing_gltf::GltfWriter w;
   const int grassPos = w.floats({-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10}, "VEC3");
   const int linePos =
@@ -817,7 +817,6 @@ TEST_F(RenderPixels, RunsOfAModelThatTheMaterialDoesNotDressKeepTheModelsColours
   EXPECT_EQ(s.pixel(3, s.height / 2), glm::u8vec4(0, 200, 0, 255))
       << "the grass, in the kit of the pitch";
   EXPECT_EQ(renderer_->lastFrame().drawCalls, 2u);
-  std::filesystem::remove_all(root);
 }
 
 TEST_F(RenderPixels, ScreenshotsRoundTripThroughPngAndBadPathsSayWhichFile) {
@@ -827,15 +826,13 @@ TEST_F(RenderPixels, ScreenshotsRoundTripThroughPngAndBadPathsSayWhichFile) {
   Material m("m", tex.get());
   addDrawn(world, "wall", &wall, &m, {0, 0, 10});
   const Screenshot s = frame();
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("nutmeg_shot_" + std::to_string(::getpid()));
-  const auto file = dir / "nested" / "frame.png";
+  const test_support::TempFolder dir("nutmeg_shot");
+  const auto file = dir.path / "nested" / "frame.png";
   s.writePng(file);
   const Screenshot back = Screenshot::readPng(file);
   EXPECT_EQ(back.width, size().x);
   EXPECT_EQ(back.height, size().y);
   EXPECT_EQ(back.pixel(3, 4), glm::u8vec4(10, 120, 230, 255));
-  std::filesystem::remove_all(dir);
 
   const std::filesystem::path bad = "/proc/nutmeg-cannot-write-here/frame.png";
   try {

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/resources/resources.hpp"
 
-#include <atomic>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
 #include <fstream>
 
-#include <stb/stb_image_write.h>
-#include <unistd.h>
-
-#include "engine/resources/resources.hpp"
 #include "tests/engine/gltf_test_writer.hpp"
+#include "tests/temp_folder.hpp"
 
 using engine::Material;
 using engine::Mesh;
@@ -23,14 +22,7 @@ namespace {
 /// A fresh asset root per test, removed afterwards.
 class ResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    root = std::filesystem::temp_directory_path() /
-           ("nutmeg_resources_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::create_directories(root);
-    resources = &Resources::install(world, root);
-  }
-  void TearDown() override { std::filesystem::remove_all(root); }
+  void SetUp() override { resources = &Resources::install(world, root); }
 
   std::filesystem::path write(const std::string& relative, const std::string& text) {
     const auto file = root / relative;
@@ -43,7 +35,9 @@ class ResourcesTest : public ::testing::Test {
   void writePng(const std::string& relative, int w, int h, unsigned char seed = 0) {
     std::vector<unsigned char> px;
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) px.insert(px.end(), {static_cast<unsigned char>(x), static_cast<unsigned char>(y), seed, 255});
+      for (int x = 0; x < w; ++x)
+        px.insert(px.end(),
+                  {static_cast<unsigned char>(x), static_cast<unsigned char>(y), seed, 255});
     }
     const auto file = root / relative;
     std::filesystem::create_directories(file.parent_path());
@@ -56,8 +50,10 @@ class ResourcesTest : public ::testing::Test {
     return out;
   }
 
+  // Declared first, so that it goes last.
+  test_support::TempFolder folder{"nutmeg_resources"};
   World world;
-  std::filesystem::path root;
+  const std::filesystem::path root = folder.path;
   Resources* resources = nullptr;
 };
 
@@ -159,7 +155,8 @@ TEST_F(ResourcesTest, AtlasMistakesNameTheField) {
       {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 0, "h": 4}]})", "sprites[0]"},
       {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1}, {"name": "a", "x": 1, "y": 0, "w": 1, "h": 1}]})",
        "sprites[1].name"},
-      {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}]})", "sprites[0].pivot"},
+      {R"({"sprites": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": 3}]})",
+       "sprites[0].pivot"},
       {R"({"image": "missing_picture", "sprites": []})", "image"},
       {R"({"sprites": {}})", "sprites"},
       {R"([1, 2])", "(top level)"},
@@ -184,7 +181,8 @@ TEST_F(ResourcesTest, AtlasMistakesNameTheField) {
 TEST_F(ResourcesTest, MaterialIsSharedByPathAndInstancesAreOwnCopies) {
   writePng("Textures/uniform_spain.png", 2, 2);
   writePng("Textures/uniform_wales.png", 2, 2);
-  write("Materials/local_kit.material.json", R"({"mainTexture": "Textures/uniform_spain", "colour": "#ff000080"})");
+  write("Materials/local_kit.material.json",
+        R"({"mainTexture": "Textures/uniform_spain", "colour": "#ff000080"})");
   Material* shared = resources->load<Material>("Materials/local_kit");
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(resources->load<Material>("Materials/local_kit"), shared);
@@ -237,15 +235,19 @@ TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
 
 TEST_F(ResourcesTest, AssetsAddedInCodeHideFilesAndKeepTheirOrder) {
   writePng("flags/00_file.png", 1, 1);
-  auto image = [](const char* name) { return std::make_unique<Texture>(name, 1, 1, std::vector<unsigned char>(4, 0)); };
+  auto image = [](const char* name) {
+    return std::make_unique<Texture>(name, 1, 1, std::vector<unsigned char>(4, 0));
+  };
   Texture* first = resources->add<Texture>("flags", image("first"));
   resources->add<Texture>("flags", image("second"));
-  EXPECT_EQ(names(resources->loadAll<Texture>("flags")), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(names(resources->loadAll<Texture>("flags")),
+            (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(resources->load<Texture>("flags"), first);
   EXPECT_EQ(resources->load<Texture>("flags#second")->name(), "second");
   EXPECT_NE(resources->load<Texture>("flags/00_file"), nullptr);
 
-  Material* added = resources->add<Material>("Materials/generated", std::make_unique<Material>("generated"));
+  Material* added =
+      resources->add<Material>("Materials/generated", std::make_unique<Material>("generated"));
   EXPECT_TRUE(added->instantiate()->isInstance());
 }
 
@@ -293,15 +295,21 @@ void writeNetModel(const std::filesystem::path& file) {
   const int uv = w.floats({0, 0, 1, 0, 1, 1, 0, 1}, "VEC2");
   const int idx = w.ushorts({0, 1, 2, 0, 2, 3}, "SCALAR");
   const int joints = w.ubytes({0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, "VEC4");
-  const int weights = w.ubytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 127, 0, 0}, "VEC4", true);
-  const int ibm = w.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+  const int weights =
+      w.ubytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 127, 0, 0}, "VEC4", true);
+  const int ibm = w.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                             1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1},
                            "MAT4");
   const int pos2 = w.floats({0, 0, 0, 2, 0, 0, 0, 0, 2}, "VEC3");
   w.doc["meshes"] = {
       {{"name", "net"},
        {"primitives",
-        {{{"attributes", {{"POSITION", pos}, {"NORMAL", nrm}, {"TEXCOORD_0", uv}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}},
+        {{{"attributes",
+           {{"POSITION", pos},
+            {"NORMAL", nrm},
+            {"TEXCOORD_0", uv},
+            {"JOINTS_0", joints},
+            {"WEIGHTS_0", weights}}},
           {"indices", idx}}}}},
       {{"name", "post"}, {"primitives", {{{"attributes", {{"POSITION", pos2}}}}}}},
   };
@@ -395,7 +403,8 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
        [](testing_gltf::GltfWriter& w) {
          const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
          const int idx = w.ushorts({0, 1, 7}, "SCALAR");
-         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
        },
        "meshes[0].primitives[0].indices"},
       {"positions of the wrong shape",

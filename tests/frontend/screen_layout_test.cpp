@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct WindowSize {
   const char* name;
   glm::vec2 px;
 };
+void PrintTo(const WindowSize& size, std::ostream* os) { *os << size.name; }
 // A desktop window, a phone held sideways and upright, the smallest and largest windows the
 // game supports in both orientations.
 const WindowSize kSizes[] = {{"1280x720", {1280, 720}},  {"844x390", {844, 390}},

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/temp_folder.hpp"
+
 namespace match_test {
 
 namespace {
@@ -48,11 +50,7 @@ const nlohmann::json* BinaryRun::last(const std::string& ev) const {
 }
 
 ScratchDir::ScratchDir(const std::string& name)
-    : path(std::filesystem::temp_directory_path() /
-           ("nutmeg_" + name + "_" + std::to_string(::getpid()))) {
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-}
+    : path(test_support::makeUniqueFolder("nutmeg_" + name)) {}
 
 ScratchDir::~ScratchDir() {
   std::error_code ec;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "tests/match/match_fixture.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace {
 
@@ -76,9 +76,7 @@ class KitMatch {
   }
 
   static std::filesystem::path kitRoot() {
-    const auto root =
-        std::filesystem::temp_directory_path() /
-        ("nutmeg-kits-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    const auto root = test_support::makeUniqueFolder("nutmeg-kits");
     std::filesystem::create_directories(root / "Textures");
     std::ofstream(root / "Textures" / "uniform_broken.png") << "this is not an image";
     return root;
@@ -96,9 +94,6 @@ class KitMatch {
   engine::Material* keeperShared = nullptr;
   std::unique_ptr<engine::Material> localMaterial;
   std::unique_ptr<engine::Material> visitMaterial;
-
- private:
-  static inline int counter_ = 0;
 };
 
 TEST(TeamKits, EmptyStoreLeavesBothKitsBareAndShowsTeamZerosFlag) {

@@ -48,6 +48,14 @@ class AdFacadeTest : public ::testing::Test {
     return facade;
   }
   engine::PreferenceStore& store() { return engine::PreferenceService::of(world); }
+  // The facade's own lines: a switch holder in a world without services logs that its chain
+  // could not start, which is not the facade's doing.
+  std::vector<std::string> facadeLog() const {
+    std::vector<std::string> out;
+    for (const auto& l : log.lines())
+      if (!l.starts_with("RemoteConfigHandler: ")) out.push_back(l);
+    return out;
+  }
 };
 
 struct Placement {
@@ -151,7 +159,7 @@ TEST_F(AdFacadeTest, RewardOnClickWithoutManagerDoesNothingAndLogsNothing) {
   addSwitches().RewardedAd = true;
   AdController::ShowRewardOnClick();
   EXPECT_EQ(calls(), Strings{});
-  EXPECT_EQ(log.lines(), Strings{});
+  EXPECT_EQ(facadeLog(), Strings{});
 }
 
 TEST_F(AdFacadeTest, RewardOnClickHandsTheManagerTheLoggingCallback) {
@@ -159,9 +167,9 @@ TEST_F(AdFacadeTest, RewardOnClickHandsTheManagerTheLoggingCallback) {
   montest::RecordingManager& manager = addManager();
   AdController::ShowRewardOnClick();
   ASSERT_TRUE(manager.lastReward);
-  EXPECT_EQ(log.lines(), Strings{});
+  EXPECT_EQ(facadeLog(), Strings{});
   manager.lastReward();
-  EXPECT_EQ(log.lines(), Strings{"Reward callback triggered!"});
+  EXPECT_EQ(facadeLog(), Strings{"Reward callback triggered!"});
 }
 
 TEST_F(AdFacadeTest, ShowRewardAdPassesTheCallersCallbackWithTheManagerCheckOnly) {
@@ -297,7 +305,7 @@ TEST_F(AdFacadeTest, TwoCompletedRewardsAddFourHundredToTheStoredScore) {
   facade.OnRewardSuccessfull();
   facade.OnRewardSuccessfull();
   EXPECT_EQ(store().getInt("totalscore"), 400);
-  EXPECT_EQ(log.lines(), (Strings{"Rewarded interstital ad watched successfully",
+  EXPECT_EQ(facadeLog(), (Strings{"Rewarded interstital ad watched successfully",
                                   "Rewarded interstital ad watched successfully"}));
 
   store().setInt("totalscore", 1000);
@@ -394,7 +402,7 @@ TEST_F(AdFacadeTest, DestroyedFacadeLeavesTheNotificationsAndTheRegistration) {
   EXPECT_EQ(fakes.appState.listenerCount(), 0);
   fakes.appState.raiseState(platform::AppState::Foreground);
   EXPECT_EQ(calls(), Strings{});
-  EXPECT_EQ(log.lines(), Strings{});
+  EXPECT_EQ(facadeLog(), Strings{});
 }
 
 TEST_F(AdFacadeTest, StoreAndPrivacyLinksGoToTheOpener) {

@@ -16,6 +16,7 @@
 #include "monetisation/rate_script.hpp"
 #include "monetisation/share_manager.hpp"
 #include "platform/platform_services.hpp"
+#include "tests/temp_folder.hpp"
 
 namespace montest {
 
@@ -170,22 +171,6 @@ class LogCapture {
 };
 
 /// A folder of its own under the system's temporary folder, removed with its contents.
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    path =
-        std::filesystem::temp_directory_path() /
-        ("nutmeg-monetisation-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-};
+using TempFolder = test_support::TempFolder;
 
 }  // namespace montest

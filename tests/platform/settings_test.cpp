@@ -80,6 +80,10 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileAndTheField) {
        "not an ad-unit id"},
       {R"({"adUnitIds": []})", "adUnitIds", "expected an object"},
       {R"([1, 2])", "(top level)", "expected an object"},
+      {R"({"services": {"url": "ftp://x.org"}})", "services.url", "not an http or https URL"},
+      {R"({"services": {"url": "http://x.org/?a=b"}})", "services.url", "not an http"},
+      {R"({"services": {"timeoutSeconds": 0}})", "services.timeoutSeconds", "expected a number"},
+      {R"({"services": {"urll": ""}})", "services.urll", "unknown key"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.text);
@@ -94,6 +98,15 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileAndTheField) {
       EXPECT_NE(std::string(e.what()).find(file().string()), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(SettingsFileTest, ServicesAreOfflineUntilTheFileNamesAUrl) {
+  EXPECT_TRUE(Settings{}.services.offline());
+  write(R"({"services": {"url": "http://127.0.0.1:8080/", "timeoutSeconds": 2.5}})");
+  const Settings s = Settings::load(file());
+  EXPECT_EQ(s.services.url, "http://127.0.0.1:8080");
+  EXPECT_DOUBLE_EQ(s.services.timeoutSeconds, 2.5);
+  EXPECT_EQ(s.services.maxRedirects, 3);
 }
 
 TEST_F(SettingsFileTest, AMissingOrBrokenFileLeavesTheDefaults) {

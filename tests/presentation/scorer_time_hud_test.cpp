@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "engine/core/world.hpp"
 #include "engine/ui/text.hpp"
 #include "match/in_game_state_script.hpp"
@@ -40,6 +44,19 @@ struct ClockCase {
   const char* text;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << c.timeMatch << " s reads \"" << c.text << "\"";
+}
+
+// "2705_5s" for the case of 2705.5 seconds.
+std::string clockCaseName(const ::testing::TestParamInfo<ClockCase>& info) {
+  std::ostringstream name;
+  name << info.param.timeMatch;
+  std::string text = name.str();
+  std::replace(text.begin(), text.end(), '.', '_');
+  return text + "s";
+}
+
 class ClockReading : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockReading, TruncatesToWholeSecondsAndPadsToTwoDigits) {
@@ -57,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClockCase{0.0f, 0, 0, "00:00"}, ClockCase{59.99f, 0, 59, "00:59"},
                       ClockCase{59.996f, 0, 59, "00:59"}, ClockCase{60.0f, 1, 0, "01:00"},
                       ClockCase{247.0f, 4, 7, "04:07"}, ClockCase{2705.5f, 45, 5, "45:05"},
-                      ClockCase{5460.0f, 91, 0, "91:00"}, ClockCase{6125.0f, 102, 5, "102:05"}));
+                      ClockCase{5460.0f, 91, 0, "91:00"}, ClockCase{6125.0f, 102, 5, "102:05"}),
+    clockCaseName);
 
 TEST(ScorerTimeHUD, RunsOnlyInOpenPlayAtTheTransformRate) {
   ClockScene scene(0.0f, InGameState::PLAYING);

@@ -1,0 +1,185 @@
+#include "platform/crash_reporter.hpp"
+
+#include <elf.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <signal.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// Everything the handler needs, made before any signal can come.
+char gPartialPath[4096];
+char gFinalPath[4096];
+char gHeader[512];
+size_t gHeaderSize = 0;
+alignas(16) char gAltStack[64 * 1024];
+
+const char* signalName(int sig) {
+  switch (sig) {
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGILL:
+      return "SIGILL";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGABRT:
+      return "SIGABRT";
+    default:
+      return "signal";
+  }
+}
+
+void writeAll(int fd, const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
+
+void writeNumber(int fd, int value) {
+  char digits[16];
+  int i = sizeof digits;
+  unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+  do {
+    digits[--i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && i > 0);
+  writeAll(fd, digits + i, sizeof digits - static_cast<size_t>(i));
+}
+
+extern "C" void onFatalSignal(int sig) {
+  const int fd = ::open(gPartialPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    writeText(fd, "signal ");
+    writeNumber(fd, sig);
+    writeText(fd, " ");
+    writeText(fd, signalName(sig));
+    writeText(fd, "\n");
+    writeAll(fd, gHeader, gHeaderSize);
+    writeText(fd, "stack:\n");
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    ::backtrace_symbols_fd(frames, n, fd);
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(gPartialPath, gFinalPath);
+  }
+  // The handler was installed with SA_RESETHAND: the signal now ends the process as it would have.
+  ::raise(sig);
+}
+
+int noteBuildId(dl_phdr_info* info, size_t, void* data) {
+  auto* out = static_cast<std::string*>(data);
+  // The first object is the program itself.
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_NOTE) continue;
+    const char* p = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+    const char* end = p + ph.p_memsz;
+    while (p + sizeof(ElfW(Nhdr)) <= end) {
+      const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
+      const char* name = p + sizeof(ElfW(Nhdr));
+      const char* desc = name + ((note->n_namesz + 3) & ~3u);
+      if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 &&
+          std::memcmp(name, "GNU", 4) == 0) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        for (unsigned k = 0; k < note->n_descsz; ++k) {
+          const auto b = static_cast<unsigned char>(desc[k]);
+          *out += kHex[b >> 4];
+          *out += kHex[b & 0xf];
+        }
+        return 1;
+      }
+      p = desc + ((note->n_descsz + 3) & ~3u);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::string programBuildId(const std::string& version) {
+  std::string id;
+  dl_iterate_phdr(noteBuildId, &id);
+  return version + " " + (id.empty() ? "unknown" : id);
+}
+
+CrashReporter::CrashReporter(std::filesystem::path folder, std::string buildId)
+    : folder_(std::move(folder)), buildId_(std::move(buildId)) {}
+
+void CrashReporter::enableCollection() {
+  if (folder_.empty()) {
+    spdlog::info("crash reports stay off: the preferences are kept in memory only");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  const std::string name =
+      "crash-" + std::to_string(now) + "-" + std::to_string(::getpid()) + ".txt";
+  const std::string finalPath = (folder_ / name).string();
+  const std::string partialPath = finalPath + ".partial";
+  const std::string header = "build " + buildId_ + "\n";
+  if (partialPath.size() >= sizeof gPartialPath || header.size() >= sizeof gHeader) {
+    spdlog::error("{}: the crash folder's path is too long; crash collection stays off",
+                  folder_.string());
+    return;
+  }
+  std::memcpy(gPartialPath, partialPath.c_str(), partialPath.size() + 1);
+  std::memcpy(gFinalPath, finalPath.c_str(), finalPath.size() + 1);
+  std::memcpy(gHeader, header.c_str(), header.size() + 1);
+  gHeaderSize = header.size();
+
+  static bool installed = false;
+  if (!installed) {
+    // backtrace loads its unwinder on first use, which allocates: do that now, not in a crash.
+    void* warm[4];
+    ::backtrace(warm, 4);
+    stack_t alt{};
+    alt.ss_sp = gAltStack;
+    alt.ss_size = sizeof gAltStack;
+    ::sigaltstack(&alt, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kFatalSignals) ::sigaction(sig, &action, nullptr);
+    installed = true;
+  }
+  enabled_ = true;
+}
+
+std::vector<std::filesystem::path> CrashReporter::keptReports() const {
+  std::vector<std::filesystem::path> out;
+  if (folder_.empty()) return out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.starts_with("crash-") && name.ends_with(".txt"))
+      out.push_back(entry.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/services_connection.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <random>
+
+#include "engine/core/main_thread_queue.hpp"
+#include "engine/store/preference_store.hpp"
+
+namespace platform {
+
+namespace {
+
+HttpLimits limitsOf(const ServicesSettings& s) {
+  return HttpLimits{s.timeoutSeconds, s.maxResponseBytes, s.maxRedirects};
+}
+
+std::string randomId() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned v = device();
+    for (int b = 0; b < 4; ++b) id += kHex[(v >> (b * 4)) & 0xf];
+  }
+  return id;
+}
+
+void finish(std::vector<ServicesConnection::Done>& waiters, const std::string& error) {
+  std::vector<ServicesConnection::Done> run;
+  run.swap(waiters);
+  for (auto& done : run) done(error);
+}
+
+}  // namespace
+
+ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
+                                       engine::PreferenceStore& store, ServicesSettings settings)
+    : queue_(queue),
+      store_(store),
+      settings_(std::move(settings)),
+      http_(queue, limitsOf(settings_)) {
+  // Read at once, so that a step asking whether a user is signed in sees a kept session even
+  // while the core is still starting.
+  const std::string token = store_.getString(kSessionTokenKey);
+  const std::string user = store_.getString(kSessionUserKey);
+  if (protocol::isToken(token) && !user.empty()) session_ = {token, user};
+}
+
+std::string ServicesConnection::offlineError() {
+  return "services: offline (services.url is empty)";
+}
+
+const std::string& ServicesConnection::installId() {
+  if (installId_.empty()) {
+    installId_ = store_.getString(kServicesInstallIdKey);
+    if (!protocol::isToken(installId_) || installId_.size() != 32) {
+      installId_ = randomId();
+      store_.setString(kServicesInstallIdKey, installId_);
+    }
+  }
+  return installId_;
+}
+
+void ServicesConnection::later(std::function<void()> work) {
+  queue_.post([alive = alive_, work = std::move(work)] {
+    if (*alive) work();
+  });
+}
+
+void ServicesConnection::initialize(Done done) {
+  if (core_ == CoreState::Initialized) {
+    later([done = std::move(done)] { done({}); });
+    return;
+  }
+  initWaiters_.push_back(std::move(done));
+  if (core_ == CoreState::Initializing) return;
+  core_ = CoreState::Initializing;
+  later([this] {
+    installId();
+    core_ = CoreState::Initialized;
+    finish(initWaiters_, {});
+  });
+}
+
+void ServicesConnection::signInAnonymously(Done done) {
+  signInWaiters_.push_back(std::move(done));
+  if (signInWaiters_.size() > 1) return;
+  if (offline()) {
+    later([this] { finish(signInWaiters_, "anonymous sign-in failed: " + offlineError()); });
+    return;
+  }
+  call(protocol::kSignIn, {{"installId", installId()}}, [this](const protocol::Answer& a) {
+    protocol::Session s;
+    std::string error = a.ok() ? protocol::readSession(a.body, s) : a.error;
+    if (error.empty()) {
+      session_ = s;
+      store_.setString(kSessionTokenKey, s.token);
+      store_.setString(kSessionUserKey, s.userId);
+    }
+    finish(signInWaiters_, error.empty() ? error : "anonymous sign-in failed: " + error);
+  });
+}
+
+void ServicesConnection::withSession(std::function<void()> then, Done failed) {
+  if (signedIn() && !offline()) {
+    then();
+    return;
+  }
+  signInAnonymously([then = std::move(then), failed = std::move(failed)](const std::string& e) {
+    if (e.empty()) {
+      then();
+    } else {
+      failed(e);
+    }
+  });
+}
+
+void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& body,
+                              Answered answered) {
+  const std::string name(endpoint);
+  if (offline()) {
+    later([name, answered = std::move(answered)] {
+      protocol::Answer a;
+      a.error = "services " + name + ": " + offlineError();
+      answered(a);
+    });
+    return;
+  }
+  HttpRequest request{settings_.url + name, body.dump(), session_.token};
+  http_.send(std::move(request),
+             [this, alive = alive_, name, answered = std::move(answered)](const HttpResponse& r) {
+               if (!*alive) return;
+               protocol::Answer a = protocol::readAnswer(name, r, http_.limits());
+               if (a.unauthorized && name != protocol::kSignIn && signedIn()) {
+                 session_ = {};
+                 store_.deleteKey(kSessionTokenKey);
+                 store_.deleteKey(kSessionUserKey);
+                 a.error += " (the kept session was refused; the next launch signs in again)";
+               }
+               answered(a);
+             });
+}
+
+}  // namespace platform

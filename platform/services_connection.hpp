@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/http_client.hpp"
+#include "platform/services_protocol.hpp"
+#include "platform/services_settings.hpp"
+
+namespace engine {
+class MainThreadQueue;
+class PreferenceStore;
+}  // namespace engine
+
+namespace platform {
+
+/// Store keys of the services' session: the per-install id (made here once), and the token and
+/// user id that anonymous sign-in returned. All strings; reused on every later launch.
+inline constexpr std::string_view kServicesInstallIdKey = "ServicesInstallId";
+inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
+inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
+
+/// The game's link to its services: the settings, the HTTP client, the services core's start
+/// and the anonymous session. Every other service part sends through `call`.
+///
+/// Main thread only; every completion runs on the main thread in a later frame. A `Done` gets
+/// the error line, empty on success; the caller decides how it is logged.
+class ServicesConnection {
+ public:
+  using Done = std::function<void(const std::string& error)>;
+  using Answered = std::function<void(const protocol::Answer&)>;
+  enum class CoreState { Uninitialized, Initializing, Initialized };
+
+  ServicesConnection(engine::MainThreadQueue& queue, engine::PreferenceStore& store,
+                     ServicesSettings settings);
+  ~ServicesConnection() { *alive_ = false; }
+  ServicesConnection(const ServicesConnection&) = delete;
+  ServicesConnection& operator=(const ServicesConnection&) = delete;
+
+  const ServicesSettings& settings() const { return settings_; }
+  bool offline() const { return settings_.offline(); }
+  engine::MainThreadQueue& queue() { return queue_; }
+  engine::PreferenceStore& store() { return store_; }
+  HttpClient& http() { return http_; }
+  /// Random, made on first use and kept in the store; never derived from the player or machine.
+  const std::string& installId();
+
+  CoreState coreState() const { return core_; }
+  /// Starts the services core (the install id); completes in the next frame.
+  /// Callers that come while it starts wait for the same completion.
+  void initialize(Done done);
+
+  bool signedIn() const { return !session_.token.empty(); }
+  const protocol::Session& session() const { return session_; }
+  /// Signs in anonymously and keeps the session in the store. Offline, fails at once (in the
+  /// next frame) saying so. A sign-in under way is joined rather than repeated.
+  void signInAnonymously(Done done);
+  /// Signs in first when there is no session yet, then `then`; `failed` gets the error otherwise.
+  void withSession(std::function<void()> then, Done failed);
+
+  /// POSTs `body` (with the session's token when signed in) and hands the checked answer over.
+  /// An answer of 401 drops the kept session, so that the next launch signs in afresh.
+  void call(std::string_view endpoint, const nlohmann::json& body, Answered answered);
+
+  /// Runs `work` at the start of the next frame.
+  void later(std::function<void()> work);
+
+  /// "services: offline (services.url is empty)"
+  static std::string offlineError();
+
+ private:
+  engine::MainThreadQueue& queue_;
+  engine::PreferenceStore& store_;
+  ServicesSettings settings_;
+  HttpClient http_;
+  std::string installId_;
+  CoreState core_ = CoreState::Uninitialized;
+  std::vector<Done> initWaiters_;
+  protocol::Session session_;
+  std::vector<Done> signInWaiters_;
+  // Completions posted to the queue check this, so that none runs after the connection is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform

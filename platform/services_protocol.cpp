@@ -1,0 +1,269 @@
+#include "platform/services_protocol.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace platform::protocol {
+
+namespace {
+
+constexpr size_t kMaxToken = 4096;
+constexpr size_t kMaxName = 256;
+
+bool isPlainLine(std::string_view s, size_t maxSize) {
+  if (s.empty() || s.size() > maxSize) return false;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
+// The field's member, or the error line when it is missing.
+const nlohmann::json* member(std::string_view endpoint, const nlohmann::json& body,
+                             std::string_view key, std::string& error) {
+  const auto it = body.find(key);
+  if (it == body.end()) {
+    error = fieldError(endpoint, key, "missing");
+    return nullptr;
+  }
+  return &*it;
+}
+
+std::string wrongType(std::string_view endpoint, std::string_view field, const char* expected,
+                      const nlohmann::json& got) {
+  return fieldError(endpoint, field,
+                    std::string("expected ") + expected + ", got " + typeName(got));
+}
+
+// "5", "0.5", "120": seconds as a person writes them.
+std::string seconds(double s) {
+  std::ostringstream out;
+  out << s;
+  return out.str();
+}
+
+}  // namespace
+
+std::string fieldError(std::string_view endpoint, std::string_view field,
+                       std::string_view message) {
+  return "services " + std::string(endpoint) + ": answer field '" + std::string(field) +
+         "': " + std::string(message);
+}
+
+std::string typeName(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return "an integer";
+    case nlohmann::json::value_t::number_float:
+      return "a number";
+    default:
+      return "something else";
+  }
+}
+
+bool isToken(std::string_view s) {
+  if (s.empty() || s.size() > kMaxToken) return false;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '-' && c != '.' && c != '_' && c != '~' && c != '+' && c != '/' &&
+        c != '=')
+      return false;
+  }
+  return true;
+}
+
+Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLimits& limits) {
+  Answer a;
+  const std::string at = "services " + std::string(endpoint) + ": ";
+  switch (r.failure) {
+    case HttpFailure::None:
+      break;
+    case HttpFailure::TimedOut:
+      a.error = at + "no answer within " + seconds(limits.timeoutSeconds) +
+                " s (timed out: " + r.error + ")";
+      return a;
+    case HttpFailure::TooLarge:
+      a.invalid = true;
+      a.error = fieldError(endpoint, "(body)",
+                           "larger than " + std::to_string(limits.maxResponseBytes) + " bytes");
+      return a;
+    case HttpFailure::TooManyRedirects:
+      a.error =
+          at + "more than " + std::to_string(limits.maxRedirects) + " redirects (a redirect loop?)";
+      return a;
+    case HttpFailure::Connection:
+      a.error = at + "no connection (" + r.error + ")";
+      return a;
+  }
+  nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+  if (r.status == 429) {
+    a.throttled = true;
+    double wait = -1.0;
+    if (body.is_object() && body.contains("retryAfter") && body["retryAfter"].is_number()) {
+      wait = body["retryAfter"].get<double>();
+    } else if (!r.retryAfter.empty()) {
+      char* end = nullptr;
+      wait = std::strtod(r.retryAfter.c_str(), &end);
+      if (end == nullptr || *end != '\0') wait = -1.0;
+    }
+    if (!(wait >= 0.0 && wait <= 7.0 * 86400.0)) {
+      a.throttled = false;
+      a.invalid = true;
+      a.error = fieldError(endpoint, "retryAfter",
+                           "a throttled answer needs a retry time in seconds (0 to a week)");
+      return a;
+    }
+    a.retryAfterSeconds = wait;
+    a.error = at + "throttled for " + seconds(wait) + " s";
+    return a;
+  }
+  if (r.status == 401) a.unauthorized = true;
+  if (r.status < 200 || r.status > 299) {
+    a.error = at + "HTTP " + std::to_string(r.status);
+    return a;
+  }
+  if (body.is_discarded()) {
+    a.invalid = true;
+    a.error = fieldError(endpoint, "(body)", "not JSON");
+    return a;
+  }
+  if (!body.is_object()) {
+    a.invalid = true;
+    a.error = wrongType(endpoint, "(body)", "an object", body);
+    return a;
+  }
+  a.body = std::move(body);
+  return a;
+}
+
+std::string readSession(const nlohmann::json& body, Session& out) {
+  std::string error;
+  const nlohmann::json* token = member(kSignIn, body, "token", error);
+  if (token == nullptr) return error;
+  if (!token->is_string()) return wrongType(kSignIn, "token", "a string", *token);
+  if (!isToken(token->get_ref<const std::string&>()))
+    return fieldError(kSignIn, "token", "not a token (letters, digits and -._~+/= only)");
+  const nlohmann::json* user = member(kSignIn, body, "userId", error);
+  if (user == nullptr) return error;
+  if (!user->is_string()) return wrongType(kSignIn, "userId", "a string", *user);
+  if (!isPlainLine(user->get_ref<const std::string&>(), kMaxName))
+    return fieldError(kSignIn, "userId", "empty, too long or holding control characters");
+  out.token = token->get<std::string>();
+  out.userId = user->get<std::string>();
+  return {};
+}
+
+std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>& out) {
+  std::string error;
+  const nlohmann::json* values = member(kSwitches, body, "values", error);
+  if (values == nullptr) return error;
+  if (!values->is_object()) return wrongType(kSwitches, "values", "an object", *values);
+  std::map<std::string, bool> read;
+  for (const auto& [key, value] : values->items()) {
+    const std::string field = "values." + key;
+    if (!isPlainLine(key, kMaxName)) return fieldError(kSwitches, field, "not a key name");
+    if (!value.is_boolean()) return wrongType(kSwitches, field, "a boolean", value);
+    read[key] = value.get<bool>();
+  }
+  out = std::move(read);
+  return {};
+}
+
+std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohmann::json>& values,
+                         long long& fetchTimeMs) {
+  std::string error;
+  const nlohmann::json* v = member(kSettings, body, "values", error);
+  if (v == nullptr) return error;
+  if (!v->is_object()) return wrongType(kSettings, "values", "an object", *v);
+  std::map<std::string, nlohmann::json> read;
+  for (const auto& [key, value] : v->items()) {
+    const std::string field = "values." + key;
+    if (!isPlainLine(key, kMaxName)) return fieldError(kSettings, field, "not a key name");
+    if (!value.is_primitive() || value.is_null())
+      return wrongType(kSettings, field, "a boolean, number or string", value);
+    read[key] = value;
+  }
+  const nlohmann::json* t = member(kSettings, body, "fetchTime", error);
+  if (t == nullptr) return error;
+  if (!t->is_number_integer() || t->get<long long>() < 0)
+    return wrongType(kSettings, "fetchTime", "milliseconds since 1970 (an integer)", *t);
+  values = std::move(read);
+  fetchTimeMs = t->get<long long>();
+  return {};
+}
+
+std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, long long& received) {
+  std::string error;
+  const nlohmann::json* r = member(kEvents, body, "received", error);
+  if (r == nullptr) return error;
+  if (!r->is_number_integer()) return wrongType(kEvents, "received", "an integer", *r);
+  const long long n = r->get<long long>();
+  if (n < 0) return fieldError(kEvents, "received", std::to_string(n) + " is below zero");
+  // More than was sent: the server held these already (a confirmation lost on the way).
+  received = std::min(n, lastSent);
+  return {};
+}
+
+std::string readMessagingToken(const nlohmann::json& body, std::string& token) {
+  std::string error;
+  const nlohmann::json* t = member(kMessagingRegister, body, "token", error);
+  if (t == nullptr) return error;
+  if (!t->is_string()) return wrongType(kMessagingRegister, "token", "a string", *t);
+  if (!isToken(t->get_ref<const std::string&>()))
+    return fieldError(kMessagingRegister, "token",
+                      "not a token (letters, digits and -._~+/= only)");
+  token = t->get<std::string>();
+  return {};
+}
+
+std::string readMessages(const nlohmann::json& body, std::vector<Message>& out) {
+  std::string error;
+  const nlohmann::json* list = member(kMessages, body, "messages", error);
+  if (list == nullptr) return error;
+  if (!list->is_array()) return wrongType(kMessages, "messages", "an array", *list);
+  std::vector<Message> read;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& m = (*list)[i];
+    const std::string field = "messages[" + std::to_string(i) + "]";
+    if (!m.is_object()) return wrongType(kMessages, field, "an object", m);
+    const auto from = m.find("from");
+    if (from == m.end()) return fieldError(kMessages, field + ".from", "missing");
+    if (!from->is_string()) return wrongType(kMessages, field + ".from", "a string", *from);
+    if (!isPlainLine(from->get_ref<const std::string&>(), kMaxName))
+      return fieldError(kMessages, field + ".from",
+                        "empty, too long or holding control characters");
+    Message msg{from->get<std::string>(), nlohmann::json::object()};
+    if (const auto data = m.find("data"); data != m.end()) {
+      if (!data->is_object()) return wrongType(kMessages, field + ".data", "an object", *data);
+      msg.data = *data;
+    }
+    read.push_back(std::move(msg));
+  }
+  out = std::move(read);
+  return {};
+}
+
+std::string readCrashReceipt(const nlohmann::json& body) {
+  std::string error;
+  const nlohmann::json* r = member(kCrashReports, body, "received", error);
+  if (r == nullptr) return error;
+  if (!r->is_boolean()) return wrongType(kCrashReports, "received", "a boolean", *r);
+  if (!r->get<bool>())
+    return fieldError(kCrashReports, "received", "false: the report was refused");
+  return {};
+}
+
+}  // namespace platform::protocol
