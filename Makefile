@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The build's own makes need not say which folder they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test test-asan test-tsan play bench clean assets format check-format
+.PHONY: all deps build test test-asan test-tsan play bench bench-compare clean assets format check-format
 
 all: build
 
@@ -43,6 +43,10 @@ play: deps build/CMakeCache.txt
 
 bench: build
 	@./build/bench/nutmeg_bench
+
+# Side by side with another build's benchmarks: make bench-compare OTHER=path/to/nutmeg_bench
+bench-compare: build
+	@python3 scripts/bench-compare $(OTHER) build/bench/nutmeg_bench
 
 clean:
 	@rm -rf build build-asan build-tsan

@@ -155,6 +155,7 @@ int runGame(const Options& given) {
     if (!window) return 1;
   }
   engine::World world;
+  world.setPresenting(!options.headless);
   const std::uint64_t seed =
       options.seed
           ? *options.seed

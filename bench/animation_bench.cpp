@@ -17,7 +17,8 @@ std::shared_ptr<const engine::ClipSet> runningClips(int bones) {
     t.translation.times = {0.0f, 0.5f, 1.0f};
     t.translation.values = {glm::vec3(0), glm::vec3(0, 0.1f, 0), glm::vec3(0)};
     t.rotation.times = {0.0f, 0.5f, 1.0f};
-    t.rotation.values = {glm::quat(1, 0, 0, 0), glm::angleAxis(0.5f, glm::vec3(1, 0, 0)), glm::quat(1, 0, 0, 0)};
+    t.rotation.values = {glm::quat(1, 0, 0, 0), glm::angleAxis(0.5f, glm::vec3(1, 0, 0)),
+                         glm::quat(1, 0, 0, 0)};
     tracks.push_back(std::move(t));
   }
   std::vector<engine::AnimationClip> clips;

@@ -47,4 +47,19 @@ void BM_WholeMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeMatch)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Start-up of a headless match: the systems, the match scene read from its files (models, images
+// by their headers only, clips) and the first frame.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    // The store in memory, as the headless runs in the docs use it: no disk writes timed.
+    match_test::SceneWorld scene(true, 1);
+    if (!scene.load()) {
+      state.SkipWithError(scene.error.c_str());
+      return;
+    }
+    scene.world.frame(kDt);
+  }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace

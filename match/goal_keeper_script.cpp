@@ -59,6 +59,8 @@ void GoalKeeper_Script::onStart() {
   if (sphere != nullptr) ballBody_ = sphere->gameObject().getComponent<engine::Rigidbody>();
   if (capsuleCollider == nullptr)
     capsuleCollider = gameObject().getComponent<engine::CapsuleCollider>();
+  // The ball sits in the hand when the keeper holds it.
+  if (animation_ != nullptr && hand_bone != nullptr) animation_->keepPosed(*hand_bone);
   if (animation_ != nullptr) {
     for (const char* clip : {kRunning, kDiveLeftUp, kDiveRightUp, kDiveLeftDown, kDiveRightDown}) {
       if (engine::AnimationState* s = animation_->state(clip)) s->setSpeed(1.0f);

@@ -54,6 +54,8 @@ void Player_Script::onStart() {
   oponents = world().findAllWithTag(Tags::OPONENT_TEAM);
   animation_ = gameObject().getComponent<engine::Animation>();
   body_ = gameObject().getComponent<engine::CapsuleCollider>();
+  // A throw-in holds the ball in the hand.
+  if (animation_ != nullptr && hand_bone != nullptr) animation_->keepPosed(*hand_bone);
 
   if (sphere == nullptr) {
     if (engine::GameObject* ball = world().findWithTag(Tags::BALL))
@@ -419,7 +421,8 @@ bool Player_Script::NoOneInFront(const std::vector<engine::GameObject*>& team_pl
 }
 
 void Player_Script::onLateUpdate() {
-  if (headTransform == nullptr || sphere == nullptr) return;
+  // Where the head looks is only seen.
+  if (headTransform == nullptr || sphere == nullptr || !world().presenting()) return;
   const glm::vec3 ballPos = sphere->transform().position();
   // A ball level with or behind the player leaves the head as animated.
   if (transform().inverseTransformPoint(ballPos).z <= 0.0f) return;
@@ -432,27 +435,35 @@ void Player_Script::onLateUpdate() {
 void Player_Script::onOverlay(engine::OverlayPass& pass) {
   if (sphere == nullptr) return;
   engine::OverlayCanvas& canvas = pass.canvas();
-  const glm::vec3 anchor =
-      headTransform != nullptr ? headTransform->position() : transform().position();
   const glm::vec4 white(1.0f);
   const float dt = world().time().deltaTime();
+  // Where the bars stand on screen matters only to a pass that paints them.
+  const bool showing = pass.painting() && world().presenting();
+  const auto anchor = [&] {
+    return headTransform != nullptr ? headTransform->position() : transform().position();
+  };
 
   // Every pass updates the bars' values; only the paint pass shows them. The shot bar draws the
   // width of the previous pass.
   if (sphere->timeShootButtonPressed > 0.0f && sphere->inputPlayer == &gameObject()) {
-    const glm::vec3 s = canvas.worldToScreen(anchor + glm::vec3(0.0f, 0.8f, 0.0f));
-    if (pass.painting() && s.z >= 0.0f) {
-      canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, static_cast<float>(barPosition), 10.0f),
-                         barTexture, white);
+    if (showing) {
+      const glm::vec3 s = canvas.worldToScreen(anchor() + glm::vec3(0.0f, 0.8f, 0.0f));
+      if (s.z >= 0.0f) {
+        canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, static_cast<float>(barPosition), 10.0f),
+                           barTexture, white);
+      }
     }
     barPosition = std::min(static_cast<int>(sphere->timeShootButtonPressed * 128.0f), 63);
   }
   if (sphere->owner == &gameObject()) {
-    const glm::vec3 s = canvas.worldToScreen(anchor + kUp);
-    if (pass.painting() && s.z >= 0.0f) {
-      canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, std::trunc(stamina), 10.0f), barStaminaTexture,
-                         white);
+    if (showing) {
+      const glm::vec3 s = canvas.worldToScreen(anchor() + kUp);
+      if (s.z >= 0.0f) {
+        canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, std::trunc(stamina), 10.0f),
+                           barStaminaTexture, white);
+      }
     }
+    // The carrier tires on every pass, shown or not.
     stamina -= 1.5f * dt;
   }
 }

@@ -1,9 +1,9 @@
 #include "engine/animation/animation.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <stdexcept>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/animation/animation_system.hpp"
 #include "engine/core/game_object.hpp"
@@ -34,14 +34,15 @@ void Animation::ensureClips() {
   if (!clips.empty()) {
     Resources* resources = Resources::of(world());
     if (resources == nullptr) {
-      throw std::logic_error("Animation on '" + gameObject().name() + "': no Resources in this world to load clips '" +
-                             clips + "'");
+      throw std::logic_error("Animation on '" + gameObject().name() +
+                             "': no Resources in this world to load clips '" + clips + "'");
     }
     if (!resources->hasLoader<ClipSet>()) registerClipSetLoader(*resources);
     const ClipSet* loaded = resources->load<ClipSet>(clips);
     if (loaded == nullptr) {
-      throw std::runtime_error("Animation on '" + gameObject().name() + "': field clips: no clip set '" + clips +
-                               "' under " + resources->assetRoot().generic_string() + " (looked for " + clips +
+      throw std::runtime_error("Animation on '" + gameObject().name() +
+                               "': field clips: no clip set '" + clips + "' under " +
+                               resources->assetRoot().generic_string() + " (looked for " + clips +
                                ".clips.json)");
     }
     // Resources owns loaded sets for the world's life; the pointer only borrows.
@@ -52,6 +53,7 @@ void Animation::ensureClips() {
 
 void Animation::rebuildStates() {
   states_.clear();
+  bindings_.clear();
   queue_.clear();
   current_ = -1;
   if (set_) {
@@ -128,7 +130,8 @@ void Animation::advance(float dt) {
   AnimationState& s = states_[static_cast<size_t>(current_)];
   const AnimationClip& clip = s.clip();
   s.setTime(s.time() + dt * s.speed());
-  const bool ended = !clip.loop() && (s.speed() >= 0.0f ? s.time() >= clip.length() : s.time() <= 0.0f);
+  const bool ended =
+      !clip.loop() && (s.speed() >= 0.0f ? s.time() >= clip.length() : s.time() <= 0.0f);
   if (!ended) {
     pose(clip, clip.sampleTime(s.time()));
     return;
@@ -147,27 +150,68 @@ void Animation::advance(float dt) {
 
 void Animation::pose(const AnimationClip& clip, float sampleTime) {
   if (clip.tracks().empty()) return;
-  posed_.assign(clip.tracks().size(), 0);
-  size_t remaining = clip.tracks().size();
-  for (Transform* child : transform().children()) {
-    poseTree(*child, clip, sampleTime, remaining);
-    if (remaining == 0) break;
+  for (const BoundBone& bone : bonesOf(clip)) {
+    const BoneTrack& track = *bone.track;
+    if (!track.translation.empty())
+      bone.node->setLocalPosition(track.translation.sample(sampleTime));
+    if (!track.rotation.empty()) bone.node->setLocalRotation(track.rotation.sample(sampleTime));
+    if (!track.scale.empty()) bone.node->setLocalScale(track.scale.sample(sampleTime));
   }
 }
 
-void Animation::poseTree(Transform& node, const AnimationClip& clip, float sampleTime, size_t& remaining) {
+// Each track moves the first descendant of its name, depth first.
+const std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip& clip) {
+  const auto index = static_cast<size_t>(&clip - set_->clips().data());
+  if (bindings_.size() <= index) bindings_.resize(set_->clips().size());
+  ClipBinding& binding = bindings_[index];
+  const unsigned long revision = world().structureRevision();
+  const bool all = world().presenting();
+  if (binding.bound && binding.structureRevision == revision && binding.all == all &&
+      binding.kept == kept_.size()) {
+    return binding.bones;
+  }
+  binding.bound = true;
+  binding.structureRevision = revision;
+  binding.all = all;
+  binding.kept = kept_.size();
+  binding.bones.clear();
+  posed_.assign(clip.tracks().size(), 0);
+  size_t remaining = clip.tracks().size();
+  for (Transform* child : transform().children()) {
+    bindTree(*child, clip, binding.bones, remaining);
+    if (remaining == 0) break;
+  }
+  if (!all) {
+    // Compared by address only: a kept bone may be gone by now.
+    const auto needed = [&](const BoundBone& b) {
+      return std::find(kept_.begin(), kept_.end(), b.node) != kept_.end();
+    };
+    binding.bones.erase(std::remove_if(binding.bones.begin(), binding.bones.end(),
+                                       [&](const BoundBone& b) { return !needed(b); }),
+                        binding.bones.end());
+  }
+  return binding.bones;
+}
+
+// Keeps the bone and every bone above it, up to this object.
+void Animation::keepPosed(const Transform& bone) {
+  if (!bone.isChildOf(transform())) return;
+  for (const Transform* t = &bone; t != nullptr && t != &transform(); t = t->parent()) {
+    if (std::find(kept_.begin(), kept_.end(), t) == kept_.end()) kept_.push_back(t);
+  }
+}
+
+void Animation::bindTree(Transform& node, const AnimationClip& clip, std::vector<BoundBone>& out,
+                         size_t& remaining) {
   const int k = clip.trackIndex(node.gameObject().name());
   if (k >= 0 && posed_[static_cast<size_t>(k)] == 0) {
     posed_[static_cast<size_t>(k)] = 1;
     --remaining;
-    const BoneTrack& track = clip.tracks()[static_cast<size_t>(k)];
-    if (!track.translation.empty()) node.setLocalPosition(track.translation.sample(sampleTime));
-    if (!track.rotation.empty()) node.setLocalRotation(track.rotation.sample(sampleTime));
-    if (!track.scale.empty()) node.setLocalScale(track.scale.sample(sampleTime));
+    out.push_back(BoundBone{&node, &clip.tracks()[static_cast<size_t>(k)]});
   }
   for (Transform* child : node.children()) {
     if (remaining == 0) return;
-    poseTree(*child, clip, sampleTime, remaining);
+    bindTree(*child, clip, out, remaining);
   }
 }
 

@@ -45,6 +45,10 @@ class Animation : public Component {
 
   /// Advances the playing clip by `dt` seconds times its speed and poses the bones.
   void advance(float dt);
+  /// A bone that the game's rules read (a hand holding the ball). While the world is not
+  /// presenting (headless), only such bones and the bones above them are posed: nothing but
+  /// drawing looks at the others.
+  void keepPosed(const Transform& bone);
   /// True once the component has had its first frame; AnimationSystem skips it before that,
   /// as objects created during a frame take part from the next one.
   bool started() const { return started_; }
@@ -65,7 +69,21 @@ class Animation : public Component {
   int indexOf(const std::string& name, bool warn);
   void stopCurrent();
   void pose(const AnimationClip& clip, float sampleTime);
-  void poseTree(Transform& node, const AnimationClip& clip, float sampleTime, size_t& remaining);
+  /// The bones a clip moves, found once and again only after the hierarchy changed.
+  struct BoundBone {
+    Transform* node;
+    const BoneTrack* track;
+  };
+  struct ClipBinding {
+    bool bound = false;
+    bool all = true;  // every bone the clip moves, or only the kept ones and those above
+    size_t kept = 0;
+    unsigned long structureRevision = 0;
+    std::vector<BoundBone> bones;
+  };
+  const std::vector<BoundBone>& bonesOf(const AnimationClip& clip);
+  void bindTree(Transform& node, const AnimationClip& clip, std::vector<BoundBone>& out,
+                size_t& remaining);
 
   std::shared_ptr<const ClipSet> set_;
   bool fromCode_ = false;
@@ -74,6 +92,8 @@ class Animation : public Component {
   int current_ = -1;
   std::deque<int> queue_;
   std::vector<char> posed_;
+  std::vector<ClipBinding> bindings_;   // one per clip of the set
+  std::vector<const Transform*> kept_;  // kept bones and the bones above them
   std::vector<std::string> warned_;
   bool started_ = false;
 };

@@ -12,6 +12,8 @@ World& Component::world() const { return owner_->world(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_ == nullptr) return;  // not on an object yet
+  world().structureChanged();
   if (destroyed_ || !created_ || !owner_->activeInHierarchy()) return;
   if (on) {
     world().enableComponent(*this);

@@ -51,19 +51,22 @@ class Component {
  protected:
   Component() = default;
 
+  // The hooks called every frame or step are empty here and note that they are: the world then
+  // stops calling them on this component (see World::frame), so that a frame costs only what
+  // the components that do something in it cost.
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onUpdate() {}
-  virtual void onLateUpdate() {}
-  virtual void onFixedUpdate() {}
-  virtual void onTriggerEnter(Collider& /*other*/) {}
-  virtual void onTriggerStay(Collider& /*other*/) {}
-  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onUpdate() { noHook(kHookUpdate); }
+  virtual void onLateUpdate() { noHook(kHookLateUpdate); }
+  virtual void onFixedUpdate() { noHook(kHookFixedUpdate); }
+  virtual void onTriggerEnter(Collider& /*other*/) { noHook(kHookTriggerEnter); }
+  virtual void onTriggerStay(Collider& /*other*/) { noHook(kHookTriggerStay); }
+  virtual void onTriggerExit(Collider& /*other*/) { noHook(kHookTriggerExit); }
   /// Once per physics step for each solid volume touching one of this object's solid volumes.
-  virtual void onContactStay(const Contact& /*contact*/) {}
+  virtual void onContactStay(const Contact& /*contact*/) { noHook(kHookContactStay); }
   /// Immediate-mode overlay drawing; called for every overlay pass of the frame.
-  virtual void onOverlay(OverlayPass& /*pass*/) {}
+  virtual void onOverlay(OverlayPass& /*pass*/) { noHook(kHookOverlay); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -81,6 +84,21 @@ class Component {
   bool liveEnabled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;
   unsigned long serial_ = 0;  // order of addition; decides the first frame it takes part in
+
+  // Hooks this component's class leaves empty, found out on their first call.
+  enum : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookOverlay = 1u << 3,
+    kHookTriggerEnter = 1u << 4,
+    kHookTriggerStay = 1u << 5,
+    kHookTriggerExit = 1u << 6,
+    kHookContactStay = 1u << 7,
+  };
+  void noHook(unsigned hook) { emptyHooks_ |= hook; }
+  bool hasHook(unsigned hook) const { return (emptyHooks_ & hook) == 0; }
+  unsigned emptyHooks_ = 0;
 };
 
 }  // namespace engine

@@ -9,22 +9,30 @@ GameObject::GameObject(World& world, std::string name, unsigned long id)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setName(std::string name) {
+  name_ = std::move(name);
+  world_->structureChanged();
+}
+
 GameObject* GameObject::parent() const {
   Transform* p = transform_.parent();
   return p != nullptr ? &p->gameObject() : nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent()) {
-    if (!o->activeSelf_ || o->destroyed_) return false;
-  }
-  return true;
+void GameObject::refreshActive() {
+  const GameObject* up = parent();
+  const bool active = activeSelf_ && !destroyed_ && (up == nullptr || up->activeInHierarchy_);
+  if (active == activeInHierarchy_) return;
+  activeInHierarchy_ = active;
+  for (Transform* child : transform_.children()) child->gameObject().refreshActive();
 }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshActive();
+  world_->structureChanged();
   world_->activationChanged(*this, was);
 }
 

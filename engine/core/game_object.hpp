@@ -26,7 +26,7 @@ class GameObject {
   World& world() const { return *world_; }
   unsigned long id() const { return id_; }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
@@ -36,7 +36,8 @@ class GameObject {
   GameObject* parent() const;
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  /// Active itself, not destroyed, and so are all its parents (kept up to date on every change).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activating or deactivating sends onEnable / onDisable to the components of this object and
   /// of its children whose active-in-hierarchy state changes.
   void setActive(bool active);
@@ -100,6 +101,10 @@ class GameObject {
  private:
   friend class World;
   friend class Component;
+  friend class Transform;
+
+  /// Recomputes the active-in-hierarchy flag of this object and of its children.
+  void refreshActive();
 
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -116,6 +121,7 @@ class GameObject {
   std::string tag_ = "Untagged";
   Transform transform_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool persistent_ = false;  // survives scene loads
   std::vector<std::unique_ptr<Component>> components_;

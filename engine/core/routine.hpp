@@ -70,7 +70,9 @@ class Routine {
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::NextFrame; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = Routine::Wait::NextFrame;
+  }
   void await_resume() const noexcept {}
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
@@ -94,12 +94,25 @@ glm::mat4 Transform::localMatrix() const {
   return m;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  if (parent_ == nullptr) return localMatrix();
-  return parent_->localToWorldMatrix() * localMatrix();
+const glm::mat4& Transform::worldMatrix() const {
+  if ((valid_ & kMatrix) == 0) {
+    worldMatrix_ = parent_ == nullptr ? localMatrix() : parent_->worldMatrix() * localMatrix();
+    valid_ |= kMatrix;
+  }
+  return worldMatrix_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const glm::mat4& Transform::inverseWorldMatrix() const {
+  if ((valid_ & kInverse) == 0) {
+    inverseWorldMatrix_ = glm::inverse(worldMatrix());
+    valid_ |= kInverse;
+  }
+  return inverseWorldMatrix_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
+
+glm::mat4 Transform::worldToLocalMatrix() const { return inverseWorldMatrix(); }
 
 glm::vec3 Transform::position() const {
   if (parent_ == nullptr) return localPosition_;
@@ -114,9 +127,14 @@ void Transform::setPosition(glm::vec3 p) {
   }
 }
 
+// A value kept below needs the one above kept too (so that a change above reaches it): roots
+// keep theirs as well.
 glm::quat Transform::rotation() const {
-  if (parent_ == nullptr) return localRotation_;
-  return parent_->rotation() * localRotation_;
+  if ((valid_ & kRotation) == 0) {
+    worldRotation_ = parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
+    valid_ |= kRotation;
+  }
+  return worldRotation_;
 }
 
 void Transform::setRotation(glm::quat q) {
@@ -132,8 +150,11 @@ glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
 
 glm::vec3 Transform::lossyScale() const {
-  if (parent_ == nullptr) return localScale_;
-  return parent_->lossyScale() * localScale_;
+  if ((valid_ & kScale) == 0) {
+    worldScale_ = parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_;
+    valid_ |= kScale;
+  }
+  return worldScale_;
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -191,11 +212,11 @@ void Transform::translate(glm::vec3 delta, Space space) {
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 p) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+  return glm::vec3(worldMatrix() * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+  return glm::vec3(inverseWorldMatrix() * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::transformDirection(glm::vec3 d) const { return rotation() * d; }
@@ -205,11 +226,11 @@ glm::vec3 Transform::inverseTransformDirection(glm::vec3 d) const {
 }
 
 glm::vec3 Transform::transformVector(glm::vec3 v) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.0f));
+  return glm::vec3(worldMatrix() * glm::vec4(v, 0.0f));
 }
 
 glm::vec3 Transform::inverseTransformVector(glm::vec3 v) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(v, 0.0f));
+  return glm::vec3(inverseWorldMatrix() * glm::vec4(v, 0.0f));
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -224,6 +245,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  invalidate();
+  owner_->refreshActive();
+  owner_->world().structureChanged();
   if (worldPositionStays) {
     setPosition(p);
     setRotation(r);

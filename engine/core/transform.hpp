@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -19,8 +18,9 @@ enum class Space { Self, World };
 /// A positive turn about the vertical axis turns a body to its right, so after a +90 degree yaw
 /// the forward axis is +x.
 ///
-/// Written by game code and by the physics wrapper (dynamic bodies); world values are computed
-/// through the parent chain on every read, so a read always sees the latest write.
+/// Written by game code and by the physics wrapper (dynamic bodies). World values are computed
+/// through the parent chain and kept until this transform or one above it changes, so a read
+/// always sees the latest write and gives the same numbers as computing it afresh.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -89,7 +89,21 @@ class Transform {
   unsigned revision() const { return revision_; }
 
  private:
-  void touched() { ++revision_; }
+  void touched() {
+    ++revision_;
+    invalidate();
+  }
+  /// Forgets the kept world values here and below.
+  void invalidate() {
+    if (valid_ == 0) return;
+    valid_ = 0;
+    for (Transform* child : children_) child->invalidate();
+  }
+  const glm::mat4& worldMatrix() const;
+  const glm::mat4& inverseWorldMatrix() const;
+
+  // Which kept world values are current; when one is missing here it is missing below too.
+  enum : unsigned char { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -98,6 +112,11 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   unsigned revision_ = 0;
+  mutable unsigned char valid_ = 0;
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable glm::mat4 inverseWorldMatrix_{1.0f};
 };
 
 /// Euler helpers used by transforms, scene files and tests.

@@ -1,9 +1,9 @@
 #include "engine/core/world.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
 
 namespace engine {
 
@@ -111,6 +111,8 @@ void World::releaseSweepHold() {
 
 void World::componentAdded(Component& c) {
   c.serial_ = nextSerial_++;
+  joining_.push_back(&c);
+  structureChanged();
   if (batchDepth_ > 0) {
     pendingBatch_.push_back(&c);
     return;
@@ -122,7 +124,7 @@ void World::deliverCreateEnable(Component& c) {
   if (c.destroyed_ || c.created_ || !c.owner_->activeInHierarchy()) return;
   ++sweepHold_;
   c.created_ = true;
-  c.onCreate();
+  callHook(c, "onCreate", [&] { c.onCreate(); });
   if (c.enabled_ && !c.destroyed_ && c.owner_->activeInHierarchy()) enableComponent(c);
   releaseSweepHold();
 }
@@ -130,13 +132,13 @@ void World::deliverCreateEnable(Component& c) {
 void World::enableComponent(Component& c) {
   if (c.liveEnabled_) return;
   c.liveEnabled_ = true;
-  c.onEnable();
+  callHook(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void World::disableComponent(Component& c) {
   if (!c.liveEnabled_) return;
   c.liveEnabled_ = false;
-  c.onDisable();
+  callHook(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void World::activationChanged(GameObject& root, bool wasActive) {
@@ -184,7 +186,8 @@ void World::destroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   disableComponent(c);
   c.destroyed_ = true;
-  if (c.created_) c.onDestroy();
+  structureChanged();
+  if (c.created_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
   for (auto& s : systems_) s.system->componentDestroyed(c);
   stopRoutines(c);
   cancelInvoke(c, nullptr);
@@ -197,6 +200,7 @@ void World::markDestroyed(GameObject& o) {
   if (o.destroyed_) return;
   for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
   o.destroyed_ = true;
+  o.refreshActive();
   const std::vector<Transform*> kids = o.transform().children();
   for (Transform* k : kids) markDestroyed(k->gameObject());
 }
@@ -227,6 +231,7 @@ void World::atEndOfFrame(std::function<void()> action) {
 void World::sweep() {
   if (!needsSweep_) return;
   needsSweep_ = false;
+  pruneLists(true);
   for (auto& o : objects_) {
     if (o->destroyed_) {
       Transform* parent = o->transform().parent();
@@ -240,6 +245,7 @@ void World::sweep() {
                                [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
                 comps.end());
   }
+  structureChanged();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                  objects_.end());
@@ -250,28 +256,119 @@ bool World::eligible(const Component& c) const {
          c.owner_->activeInHierarchy();
 }
 
+// Scene order: the objects' creation order, then the order in which components were added.
+bool World::sceneOrderBefore(const Component* a, const Component* b) {
+  const unsigned long oa = a->owner_->id_;
+  const unsigned long ob = b->owner_->id_;
+  return oa != ob ? oa < ob : a->serial_ < b->serial_;
+}
+
+unsigned World::hookBit(HookList list) {
+  static constexpr unsigned kBits[kHookLists] = {Component::kHookFixedUpdate,
+                                                 Component::kHookUpdate, Component::kHookLateUpdate,
+                                                 Component::kHookOverlay};
+  return kBits[list];
+}
+
+void World::mergeJoining() {
+  if (joining_.empty()) return;
+  std::vector<Component*> joined;
+  joined.swap(joining_);
+  joined.erase(std::remove_if(joined.begin(), joined.end(),
+                              [](const Component* c) { return c->destroyed_; }),
+               joined.end());
+  std::sort(joined.begin(), joined.end(), sceneOrderBefore);
+  const auto mergeInto = [&](std::vector<Component*>& list, auto wanted) {
+    const auto middle = static_cast<std::ptrdiff_t>(list.size());
+    for (Component* c : joined) {
+      if (wanted(*c)) list.push_back(c);
+    }
+    std::inplace_merge(list.begin(), list.begin() + middle, list.end(), sceneOrderBefore);
+  };
+  for (int l = 0; l < kHookLists; ++l) {
+    const unsigned bit = hookBit(static_cast<HookList>(l));
+    mergeInto(hookLists_[l], [bit](const Component& c) { return c.hasHook(bit); });
+  }
+  mergeInto(unstarted_, [](const Component& c) { return !c.started_; });
+}
+
+void World::pruneLists(bool destroyedOnly) {
+  for (int l = 0; l < kHookLists; ++l) {
+    auto& list = hookLists_[l];
+    const unsigned bit = destroyedOnly ? 0u : hookBit(static_cast<HookList>(l));
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [bit](const Component* c) {
+                                return c->destroyed_ || (c->emptyHooks_ & bit) != 0;
+                              }),
+               list.end());
+  }
+  pruneUnstarted();
+  const auto gone = [](const Component* c) { return c->destroyed_; };
+  joining_.erase(std::remove_if(joining_.begin(), joining_.end(), gone), joining_.end());
+  if (!destroyedOnly) pruneHooks_ = false;
+}
+
+void World::pruneUnstarted() {
+  unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                  [](const Component* c) { return c->destroyed_ || c->started_; }),
+                   unstarted_.end());
+}
+
+// Calls `f` for every subscriber of the list that takes part in this frame, in scene order. The
+// list does not change during the walk: components added now join at the next frame, and
+// destroyed ones stay in memory (skipped) until the sweep.
 template <class F>
-void World::forEachLive(F&& f) {
-  const size_t count = objects_.size();
+void World::forEachSubscriber(HookList list, F&& f) {
+  const unsigned bit = hookBit(list);
+  const std::vector<Component*>& subscribers = hookLists_[list];
+  const size_t count = subscribers.size();
   for (size_t i = 0; i < count; ++i) {
-    GameObject* o = objects_[i].get();
-    if (o->destroyed_ || !o->activeInHierarchy()) continue;
-    const size_t n = o->components_.size();
-    for (size_t j = 0; j < n; ++j) {
-      Component& c = *o->components_[j];
-      if (eligible(c)) f(c);
-      if (o->destroyed_ || !o->activeInHierarchy()) break;
+    Component& c = *subscribers[i];
+    if (c.hasHook(bit) && eligible(c)) {
+      f(c);
+      if (!c.hasHook(bit)) pruneHooks_ = true;
     }
   }
 }
 
 void World::runStarts() {
-  forEachLive([](Component& c) {
+  const size_t count = unstarted_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component& c = *unstarted_[i];
+    if (!c.started_ && eligible(c)) {
+      c.started_ = true;
+      callHook(c, "onStart", [&] { c.onStart(); });
+    }
+  }
+}
+
+// The per-frame callbacks, in scene order; a component enabled during this frame's earlier steps
+// starts just before its first update (whether or not its class has one).
+void World::runUpdates() {
+  const std::vector<Component*>& updates = hookLists_[kUpdateList];
+  const size_t nu = updates.size();
+  const size_t ns = unstarted_.size();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < nu || j < ns) {
+    Component* next = nullptr;
+    if (j >= ns || (i < nu && !sceneOrderBefore(unstarted_[j], updates[i]))) {
+      next = updates[i++];
+      if (j < ns && unstarted_[j] == next) ++j;
+    } else {
+      next = unstarted_[j++];
+    }
+    Component& c = *next;
+    if (!eligible(c)) continue;
     if (!c.started_) {
       c.started_ = true;
-      c.onStart();
+      callHook(c, "onStart", [&] { c.onStart(); });
+      if (!eligible(c)) continue;
     }
-  });
+    if (!c.hasHook(Component::kHookUpdate)) continue;
+    callHook(c, "onUpdate", [&] { c.onUpdate(); });
+    if (!c.hasHook(Component::kHookUpdate)) pruneHooks_ = true;
+  }
 }
 
 void World::runFixedSteps() {
@@ -283,8 +380,8 @@ void World::runFixedSteps() {
     if (time_.accumulator_ < 0.0f) time_.accumulator_ = 0.0f;
     ++steps;
     time_.inFixedStep_ = true;
-    forEachLive([](Component& c) {
-      if (c.started_) c.onFixedUpdate();
+    forEachSubscriber(kFixedUpdateList, [](Component& c) {
+      if (c.started_) callHook(c, "onFixedUpdate", [&] { c.onFixedUpdate(); });
     });
     for (auto& s : systems_) s.system->physicsStep(step);
     time_.inFixedStep_ = false;
@@ -334,11 +431,10 @@ void World::runRoutines(Routine::Wait phase) {
       }
     }
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const RoutineSlot& s) {
-                                   return s.owner == nullptr || s.routine.done();
-                                 }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(),
+                     [](const RoutineSlot& s) { return s.owner == nullptr || s.routine.done(); }),
+      routines_.end());
 }
 
 void World::runDelayedCalls() {
@@ -376,9 +472,8 @@ void World::cancelInvoke(const Component& owner, const std::string* name) {
 }
 
 bool World::isInvoking(const Component& owner, const std::string& name) const {
-  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
-    return d.owner == &owner && d.name == name;
-  });
+  return std::any_of(delayed_.begin(), delayed_.end(),
+                     [&](const DelayedCall& d) { return d.owner == &owner && d.name == name; });
 }
 
 RoutineHandle World::startRoutine(Component& owner, Routine routine) {
@@ -418,24 +513,17 @@ void World::frame(float unscaledDt) {
   time_.time_ += time_.deltaTime_;
   frameStartSerial_ = nextSerial_;
 
+  mergeJoining();
   for (auto& s : systems_) s.system->beginFrame();
   mainThreadQueue_.drain();
   runStarts();
   runFixedSteps();
-  forEachLive([this](Component& c) {
-    // A component enabled during this frame's earlier steps starts just before its first update.
-    if (!c.started_) {
-      c.started_ = true;
-      c.onStart();
-      if (!eligible(c)) return;
-    }
-    c.onUpdate();
-  });
+  runUpdates();
   runRoutines(Routine::Wait::NextFrame);
   runDelayedCalls();
   for (auto& s : systems_) s.system->afterUpdate(time_.deltaTime_);
-  forEachLive([](Component& c) {
-    if (c.started_) c.onLateUpdate();
+  forEachSubscriber(kLateUpdateList, [](Component& c) {
+    if (c.started_) callHook(c, "onLateUpdate", [&] { c.onLateUpdate(); });
   });
   for (auto& s : systems_) s.system->draw();
 
@@ -443,21 +531,26 @@ void World::frame(float unscaledDt) {
   for (auto& s : systems_) inputPasses += s.system->overlayInputEvents();
   {
     OverlayPass layout(OverlayPass::Kind::Layout, *canvas_);
-    forEachLive([&](Component& c) {
-      if (c.started_) c.onOverlay(layout);
+    forEachSubscriber(kOverlayList, [&](Component& c) {
+      if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(layout); });
     });
     OverlayPass paint(OverlayPass::Kind::Paint, *canvas_);
-    forEachLive([&](Component& c) {
-      if (c.started_) c.onOverlay(paint);
+    forEachSubscriber(kOverlayList, [&](Component& c) {
+      if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(paint); });
     });
     for (int i = 0; i < inputPasses; ++i) {
       OverlayPass input(OverlayPass::Kind::Input, *canvas_);
-      forEachLive([&](Component& c) {
-        if (c.started_) c.onOverlay(input);
+      forEachSubscriber(kOverlayList, [&](Component& c) {
+        if (c.started_) callHook(c, "onOverlay", [&] { c.onOverlay(input); });
       });
     }
   }
   runRoutines(Routine::Wait::EndOfFrame);
+  if (pruneHooks_) {
+    pruneLists(false);
+  } else {
+    pruneUnstarted();
+  }
 
   ++time_.frameCount_;
   inFrame_ = false;

@@ -152,12 +152,31 @@ class World {
   void stopRoutine(RoutineHandle handle);
   void stopRoutines(const Component& owner);
 
+  /// Whether the frames are shown. Headless runs are not, and skip work whose only effect is
+  /// what a person would see (a head turning to the ball, a shadow lying flat); every rule of the
+  /// game still runs.
+  bool presenting() const { return presenting_; }
+  void setPresenting(bool on) { presenting_ = on; }
+
   /// Asks the application to stop after the current frame (the desktop's "exit game").
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  /// Changes whenever an object is renamed, re-parented, activated or deactivated, destroyed
+  /// objects are removed, or a component is added, destroyed, enabled or disabled: what was found
+  /// by walking objects and their components still holds while it stays the same.
+  unsigned long structureRevision() const { return structureRevision_; }
+  void structureChanged() { ++structureRevision_; }
+
   /// Marks a new scene start for timeSinceSceneLoad.
   void markSceneStart() { time_.sceneStart_ = time_.time_; }
+
+  /// Every call of a component's hook (created, enabled, per-frame, trigger...) goes through
+  /// here; `hook` names it ("onUpdate").
+  template <class F>
+  static void callHook(Component& /*c*/, const char* /*hook*/, F&& call) {
+    call();
+  }
 
  private:
   friend class GameObject;
@@ -197,8 +216,16 @@ class World {
   void sweep();
   void releaseSweepHold();
   bool eligible(const Component& c) const;
+  /// The per-frame hooks with a subscriber list each.
+  enum HookList { kFixedUpdateList, kUpdateList, kLateUpdateList, kOverlayList, kHookLists };
+  static bool sceneOrderBefore(const Component* a, const Component* b);
+  static unsigned hookBit(HookList list);
+  void mergeJoining();
+  void pruneLists(bool destroyedOnly);
+  void pruneUnstarted();
   template <class F>
-  void forEachLive(F&& f);
+  void forEachSubscriber(HookList list, F&& f);
+  void runUpdates();
 
   Time time_;
   Random random_;
@@ -208,6 +235,14 @@ class World {
   std::vector<DelayedCall> delayed_;
   std::vector<RoutineSlot> routines_;
   std::vector<Component*> pendingBatch_;
+  // Per hook, in scene order, the components that may do something in it: a component leaves a
+  // list once its class turns out to leave that hook empty, or when it is destroyed.
+  std::vector<Component*> hookLists_[kHookLists];
+  // In scene order: the components whose onStart has not run yet.
+  std::vector<Component*> unstarted_;
+  // Components added since the lists were last brought up to date (at the start of a frame).
+  std::vector<Component*> joining_;
+  bool pruneHooks_ = false;
   std::vector<std::function<void()>> endOfFrame_;
   NullOverlayCanvas nullCanvas_;
   OverlayCanvas* canvas_ = &nullCanvas_;
@@ -219,7 +254,9 @@ class World {
   unsigned long nextRoutineId_ = 1;
   bool needsSweep_ = false;
   bool quitRequested_ = false;
+  bool presenting_ = true;
   int sweepHold_ = 0;
+  unsigned long structureRevision_ = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/physics/bullet_shape.hpp"
 
-#include <algorithm>
-
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <algorithm>
 
 #include "engine/physics/bullet_math.hpp"
 

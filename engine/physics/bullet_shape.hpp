@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <glm/glm.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/physics/collider_shape.hpp"
 

@@ -7,12 +7,20 @@
 namespace engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (const GameObject* o = &gameObject(); o != nullptr; o = o->parent()) {
+  const unsigned long revision = world().structureRevision();
+  if (attachedKnown_ && attachedRevision_ == revision) return attached_;
+  attached_ = nullptr;
+  for (const GameObject* o = &gameObject(); o != nullptr && attached_ == nullptr; o = o->parent()) {
     for (Rigidbody* rb : o->getComponents<Rigidbody>()) {
-      if (rb->enabled()) return rb;
+      if (rb->enabled()) {
+        attached_ = rb;
+        break;
+      }
     }
   }
-  return nullptr;
+  attachedKnown_ = true;
+  attachedRevision_ = revision;
+  return attached_;
 }
 
 Bounds Collider::bounds() const {

@@ -46,6 +46,12 @@ class Collider : public Component {
   Collider() = default;
   void onEnable() override;
   void onDisable() override;
+
+ private:
+  // attachedRigidbody() as last found, and the world's structure revision then.
+  mutable Rigidbody* attached_ = nullptr;
+  mutable unsigned long attachedRevision_ = 0;
+  mutable bool attachedKnown_ = false;
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -59,7 +60,7 @@ void sendToSide(Collider& self, Send&& send) {
 }  // namespace
 
 void PhysicsWorld::Impl::collectAndDispatch() {
-  std::map<PairKey, std::pair<Collider*, Collider*>> overlapping;
+  overlapping.clear();
   std::map<PairKey, SolidTouch> touching;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -78,7 +79,7 @@ void PhysicsWorld::Impl::collectAndDispatch() {
       Collider* a = swap ? c1->collider : c0->collider;
       Collider* b = swap ? c0->collider : c1->collider;
       if (trigger) {
-        overlapping.try_emplace(key, a, b);
+        overlapping.push_back(OverlapPair{key, a, b});
         continue;
       }
       auto [it, fresh] = touching.try_emplace(key);
@@ -92,6 +93,20 @@ void PhysicsWorld::Impl::collectAndDispatch() {
           a, b, pt.getDistance(), toGlm(point), swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1};
     }
   }
+
+  for (const auto& [c0, c1] : dispatcher.triggerOverlaps) {
+    const bool swap = c1->key < c0->key;
+    overlapping.push_back(OverlapPair{swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
+                                      swap ? c1->collider : c0->collider,
+                                      swap ? c0->collider : c1->collider});
+  }
+  // In key order, each pair once (a key names its two volumes).
+  std::sort(overlapping.begin(), overlapping.end(),
+            [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
+  overlapping.erase(
+      std::unique(overlapping.begin(), overlapping.end(),
+                  [](const OverlapPair& x, const OverlapPair& y) { return x.key == y.key; }),
+      overlapping.end());
 
   struct Dispatching {
     bool& flag;
@@ -130,26 +145,24 @@ void PhysicsWorld::Impl::collectAndDispatch() {
   flushDeferredExits();
 }
 
-void PhysicsWorld::Impl::dispatchTriggers(
-    const std::map<PairKey, std::pair<Collider*, Collider*>>& overlapping) {
+void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overlapping) {
   std::vector<std::pair<PairKey, TriggerEvent>> events;
   auto was = triggerPairs.begin();
   auto now = overlapping.begin();
   while (was != triggerPairs.end() || now != overlapping.end()) {
-    if (now == overlapping.end() || (was != triggerPairs.end() && was->first < now->first)) {
+    if (now == overlapping.end() || (was != triggerPairs.end() && was->first < now->key)) {
       events.emplace_back(was->first, TriggerEvent::Exit);
       ++was;
-    } else if (was == triggerPairs.end() || now->first < was->first) {
-      events.emplace_back(now->first, TriggerEvent::Enter);
+    } else if (was == triggerPairs.end() || now->key < was->first) {
+      events.emplace_back(now->key, TriggerEvent::Enter);
       ++now;
     } else {
-      events.emplace_back(now->first, TriggerEvent::Stay);
+      events.emplace_back(now->key, TriggerEvent::Stay);
       ++was;
       ++now;
     }
   }
-  for (const auto& [key, ab] : overlapping)
-    triggerPairs.try_emplace(key, TriggerPair{ab.first, ab.second});
+  for (const OverlapPair& o : overlapping) triggerPairs.try_emplace(o.key, TriggerPair{o.a, o.b});
 
   // Callbacks may destroy volumes, which ends their pairs at once (colliderDestroyed): every
   // step below looks its pair up again.

@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/game_object.hpp"
 #include "engine/physics/bullet_math.hpp"
@@ -46,13 +46,33 @@ void colliderPoseInBody(const ColliderRecord& c, const Transform& body, glm::vec
 }
 
 void PhysicsWorld::Impl::sync() {
-  // The body that moves an object's volumes: the earliest live rigid body on it.
+  // The body that moves an object's volumes: the earliest live rigid body on it or above it.
+  // Which one that is changes only with the hierarchy or the set of bodies.
+  const std::pair<unsigned long, unsigned long> now{owner.world_->structureRevision(),
+                                                    bodiesRevision};
+  const bool moved = now != bodiesFoundAt;
+  bodiesFoundAt = now;
   std::unordered_map<const GameObject*, BodyRecord*> bodyOf;
-  for (auto& [key, b] : bodies) {
-    bodyOf.try_emplace(&b.rb->gameObject(), &b);
-    b.wantChildren.clear();
+  bool bodyOfBuilt = false;
+  for (auto& [key, b] : bodies) b.wantChildren.clear();
+  for (auto& [key, c] : colliders) {
+    if (moved || !c.bodyFound) {
+      if (!bodyOfBuilt) {
+        for (auto& [bodyKey, b] : bodies) bodyOf.try_emplace(&b.rb->gameObject(), &b);
+        bodyOfBuilt = true;
+      }
+      c.attached = nullptr;
+      for (const GameObject* o = &c.collider->gameObject(); o != nullptr; o = o->parent()) {
+        auto it = bodyOf.find(o);
+        if (it != bodyOf.end()) {
+          c.attached = it->second;
+          break;
+        }
+      }
+      c.bodyFound = true;
+    }
+    plan(c, c.attached);
   }
-  for (auto& [key, c] : colliders) plan(c, bodyOf);
   for (auto& [key, b] : bodies) {
     const BodyKind kind = kindOf(*b.rb);
     const float mass = usableMass(b);
@@ -67,17 +87,8 @@ void PhysicsWorld::Impl::sync() {
   }
 }
 
-void PhysicsWorld::Impl::plan(ColliderRecord& c,
-                              const std::unordered_map<const GameObject*, BodyRecord*>& bodyOf) {
+void PhysicsWorld::Impl::plan(ColliderRecord& c, BodyRecord* attached) {
   Collider& col = *c.collider;
-  BodyRecord* attached = nullptr;
-  for (const GameObject* o = &col.gameObject(); o != nullptr; o = o->parent()) {
-    auto it = bodyOf.find(o);
-    if (it != bodyOf.end()) {
-      attached = it->second;
-      break;
-    }
-  }
   const ColliderShape desc = col.shape();
   const bool mesh = desc.kind == ColliderShape::Kind::Mesh;
   const BodyKind kind = attached == nullptr ? BodyKind::Static : kindOf(*attached->rb);
@@ -243,7 +254,7 @@ void PhysicsWorld::Impl::buildVolume(ColliderRecord& c) {
   }
   if (c.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object->setCollisionFlags(flags);
-  c.tag = ObjectTag{c.wantKind, c.collider->isTrigger, c.wantOwner, nullptr, &c};
+  c.tag = ObjectTag{c.wantKind, c.collider->isTrigger, c.wantOwner, nullptr, &c, dispatcher.step};
   c.object->setUserPointer(&c.tag);
   dynamics.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter,
                         btBroadphaseProxy::AllFilter);

@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_math.hpp"
 #include "engine/physics/contact.hpp"
 #include "engine/physics/physics_world_impl.hpp"
+#include "engine/physics/trigger_overlap.hpp"
 
 namespace engine {
 
@@ -58,6 +59,113 @@ bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
 }
 
 }  // namespace
+
+// The pair's own integer slot holds the step in which it was last tested.
+void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+  auto& self = static_cast<PairDispatcher&>(dispatcher);
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const ObjectTag& a = tagOf(o0);
+  const ObjectTag& b = tagOf(o1);
+  if ((a.trigger || b.trigger) && self.testTriggerPair(pair, o0, o1)) return;
+  const bool resting = a.kind == BodyKind::Static && b.kind == BodyKind::Static &&
+                       a.body == nullptr && b.body == nullptr;
+  if (resting && pair.m_algorithm != nullptr && pair.m_internalTmpValue >= a.placedStep &&
+      pair.m_internalTmpValue >= b.placedStep) {
+    return;
+  }
+  defaultNearCallback(pair, dispatcher, info);
+  if (resting) pair.m_internalTmpValue = self.step;
+}
+
+namespace {
+
+// One convex shape of a Bullet object where it stands, and the collider it belongs to.
+struct Part {
+  OverlapShape shape;
+  ColliderRecord* collider;
+};
+
+bool overlapShape(const btCollisionShape& s, const btTransform& pose, OverlapShape& out) {
+  out.center = toGlm(pose.getOrigin());
+  switch (s.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      out.kind = OverlapShape::Kind::Box;
+      for (int i = 0; i < 3; ++i) out.axes[i] = toGlm(pose.getBasis().getColumn(i));
+      out.half = toGlm(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      out.kind = OverlapShape::Kind::Capsule;
+      out.from = out.to = out.center;
+      out.radius = static_cast<const btSphereShape&>(s).getRadius();
+      return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(s);
+      btVector3 half(0, 0, 0);
+      half[capsule.getUpAxis()] = capsule.getHalfHeight();
+      const glm::vec3 h = toGlm(pose.getBasis() * half);
+      out.kind = OverlapShape::Kind::Capsule;
+      out.from = out.center - h;
+      out.to = out.center + h;
+      out.radius = capsule.getRadius();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// False for an object with a shape that the yes-or-no test does not know.
+bool partsOf(const btCollisionObject* o, std::vector<Part>& out) {
+  const ObjectTag& tag = tagOf(o);
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (tag.volume != nullptr) {
+    out.push_back(Part{{}, tag.volume});
+    return overlapShape(*shape, o->getWorldTransform(), out.back().shape);
+  }
+  if (tag.body == nullptr || !shape->isCompound()) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const auto& kids = tag.body->children;
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    ColliderRecord* c = static_cast<size_t>(i) < kids.size() ? kids[static_cast<size_t>(i)]
+                        : kids.size() == 1                   ? kids.front()
+                                                             : nullptr;
+    if (c == nullptr) continue;
+    out.push_back(Part{{}, c});
+    if (!overlapShape(*compound->getChildShape(i),
+                      o->getWorldTransform() * compound->getChildTransform(i), out.back().shape)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PairDispatcher::testTriggerPair(const btBroadphasePair& pair, const btCollisionObject* o0,
+                                     const btCollisionObject* o1) {
+  if (pair.m_algorithm != nullptr) return false;
+  if (!needsCollision(o0, o1)) return true;
+  static thread_local std::vector<Part> parts0;
+  static thread_local std::vector<Part> parts1;
+  parts0.clear();
+  parts1.clear();
+  if (!partsOf(o0, parts0) || !partsOf(o1, parts1)) return false;
+  const size_t before = triggerOverlaps.size();
+  for (const Part& p0 : parts0) {
+    for (const Part& p1 : parts1) {
+      const std::optional<bool> touching = shapesOverlap(p0.shape, p1.shape);
+      if (!touching) {
+        triggerOverlaps.resize(before);
+        return false;
+      }
+      if (*touching) triggerOverlaps.emplace_back(p0.collider, p1.collider);
+    }
+  }
+  return true;
+}
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -116,6 +224,7 @@ void PhysicsWorld::Impl::placePoses() {
     } else if (!samePose(p, q, c.placedPosition, c.placedRotation)) {
       c.object->setWorldTransform(toBt(p, q));
       c.object->setInterpolationWorldTransform(toBt(p, q));
+      c.tag.placedStep = dispatcher.step;
     } else {
       continue;
     }
@@ -179,6 +288,8 @@ PhysicsWorld* PhysicsWorld::of(const World& world) { return world.system<Physics
 
 void PhysicsWorld::physicsStep(float dt) {
   if (!(dt > 0.0f)) return;
+  ++impl_->dispatcher.step;
+  impl_->dispatcher.triggerOverlaps.clear();
   impl_->sync();
   impl_->placePoses();
   impl_->pushMotion(dt);
@@ -266,6 +377,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
 void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
   const ComponentKey key{rb.gameObject().id(), serialOf(rb)};
   if (!impl_->bodyKeys.try_emplace(&rb, key).second) return;
+  ++impl_->bodiesRevision;
   BodyRecord& rec = impl_->bodies[key];
   rec.rb = &rb;
   rec.key = key;
@@ -275,6 +387,7 @@ void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
   auto it = impl_->bodyKeys.find(&rb);
   if (it == impl_->bodyKeys.end()) return;
   auto rec = impl_->bodies.find(it->second);
+  ++impl_->bodiesRevision;
   impl_->teardownBody(rec->second);
   impl_->bodies.erase(rec);
   impl_->bodyKeys.erase(it);
@@ -290,11 +403,22 @@ bool PhysicsWorld::receivesCallbacks(const Component& c) { return isLive(c) && c
 
 bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
 
-void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
-void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
-void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
+// A class that leaves a hook empty is not called for it again.
+void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerEnter)) return;
+  World::callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+}
+void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerStay)) return;
+  World::callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+}
+void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerExit)) return;
+  World::callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+}
 void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
-  c.onContactStay(contact);
+  if (!c.hasHook(Component::kHookContactStay)) return;
+  World::callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
 }
 
 }  // namespace engine

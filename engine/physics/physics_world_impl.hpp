@@ -2,17 +2,16 @@
 
 // The simulation's inner state, shared by the physics_*.cpp files of this folder only.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <compare>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/bullet_shape.hpp"
 #include "engine/physics/collider.hpp"
@@ -45,6 +44,8 @@ struct ObjectTag {
   /// The rigid body whose compound this object is, or the one collider it holds.
   BodyRecord* body = nullptr;
   ColliderRecord* volume = nullptr;
+  /// The step in which a static volume was last put where it stands.
+  int placedStep = 0;
 };
 
 inline const ObjectTag& tagOf(const btCollisionObject* o) {
@@ -88,6 +89,9 @@ struct ColliderRecord {
   glm::quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   bool warnedIgnored = false;
+  /// The body found for it at the last sync (see Impl::bodiesFoundAt).
+  BodyRecord* attached = nullptr;
+  bool bodyFound = false;
 };
 
 struct BodyRecord {
@@ -118,12 +122,26 @@ struct TriggerPair {
   bool toldB = false;
 };
 
+/// One pair of volumes overlapping in a step, the one earlier in scene order first.
+struct OverlapPair {
+  PairKey key;
+  Collider* a;
+  Collider* b;
+};
+
 /// Applies the pair rules in the narrowphase, where Bullet would otherwise skip pairs of resting
 /// or static objects.
 class PairDispatcher : public btCollisionDispatcher {
  public:
   explicit PairDispatcher(btCollisionConfiguration* configuration)
-      : btCollisionDispatcher(configuration) {}
+      : btCollisionDispatcher(configuration) {
+    setNearCallback(&restingPairs);
+  }
+  /// Counts the simulation steps (the first is 1).
+  int step = 0;
+  /// The trigger pairs found overlapping in this step without contact points (see
+  /// testTriggerPair); the pairs Bullet tested show as manifolds as usual.
+  std::vector<std::pair<ColliderRecord*, ColliderRecord*>> triggerOverlaps;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     return pairAllowed(tagOf(a), tagOf(b));
   }
@@ -132,6 +150,17 @@ class PairDispatcher : public btCollisionDispatcher {
     const ObjectTag& tb = tagOf(b);
     return !ta.trigger && !tb.trigger && pairAllowed(ta, tb);
   }
+
+ private:
+  /// Trigger pairs of boxes, spheres and capsules get a yes-or-no overlap test; two static volumes
+  /// that have not been moved since their pair was last tested keep what that test found; every
+  /// other pair is tested by Bullet as usual.
+  static void restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  /// False when Bullet has to test the pair (a shape this test does not know, or a pair that
+  /// Bullet already keeps contact points for).
+  bool testTriggerPair(const btBroadphasePair& pair, const btCollisionObject* o0,
+                       const btCollisionObject* o1);
 };
 
 /// Applies the pair rules in the broadphase instead of Bullet's static/kinematic filter groups.
@@ -171,10 +200,17 @@ struct PhysicsWorld::Impl {
   /// here (survivor, destroyed) until the current delivery is complete.
   bool dispatching = false;
   std::vector<std::pair<Collider*, Collider*>> deferredExits;
+  // Reused from step to step.
+  std::vector<OverlapPair> overlapping;
+  /// Changes whenever a rigid body joins or leaves; with the world's structure revision it says
+  /// when the colliders' bodies were last looked for.
+  unsigned long bodiesRevision = 0;
+  std::pair<unsigned long, unsigned long> bodiesFoundAt{~0ul, ~0ul};
 
   // physics_sync.cpp: components → Bullet objects
   void sync();
-  void plan(ColliderRecord& c, const std::unordered_map<const GameObject*, BodyRecord*>& bodyOf);
+  /// `attached`: the body that moves the collider's volume, if any.
+  void plan(ColliderRecord& c, BodyRecord* attached);
   void teardown(ColliderRecord& c);
   void teardownBody(BodyRecord& b);
   void buildBody(BodyRecord& b, BodyKind kind, float mass);
@@ -188,7 +224,7 @@ struct PhysicsWorld::Impl {
 
   // physics_events.cpp: touching pairs → callbacks
   void collectAndDispatch();
-  void dispatchTriggers(const std::map<PairKey, std::pair<Collider*, Collider*>>& overlapping);
+  void dispatchTriggers(const std::vector<OverlapPair>& overlapping);
   void colliderDestroyed(Collider& c);
   void sendExit(Collider& survivor, Collider& gone);
   void flushDeferredExits();

@@ -1,9 +1,9 @@
 #include "engine/resources/resources.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <stdexcept>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/resources/gltf_document.hpp"
 #include "engine/resources/gltf_model_reader.hpp"
@@ -23,9 +23,12 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path assetRoot) : root_(std::filesystem::absolute(assetRoot).lexically_normal()) {
+Resources::Resources(std::filesystem::path assetRoot)
+    : root_(std::filesystem::absolute(assetRoot).lexically_normal()) {
   registerLoader<Texture>(
-      [](const std::filesystem::path& file) { return Texture::fromFile(file, stripExtension(file, kImageExtensions)); },
+      [this](const std::filesystem::path& file) {
+        return Texture::fromFile(file, stripExtension(file, kImageExtensions), decodeImages_);
+      },
       kImageExtensions);
 
   // An atlas gives the sprites it lists; a plain image gives one sprite covering all of it.
@@ -36,7 +39,8 @@ Resources::Resources(std::filesystem::path assetRoot) : root_(std::filesystem::a
         if (endsWith(file.filename().string(), kAtlasSuffix)) return readSpriteAtlas(file, *this);
         std::vector<std::unique_ptr<Sprite>> out;
         for (Texture* t : assetsOfFile<Texture>(file)) {
-          out.push_back(std::make_unique<Sprite>(t->name(), t, PixelRect{0, 0, t->width(), t->height()}));
+          out.push_back(
+              std::make_unique<Sprite>(t->name(), t, PixelRect{0, 0, t->width(), t->height()}));
         }
         return out;
       },
@@ -48,18 +52,21 @@ Resources::Resources(std::filesystem::path assetRoot) : root_(std::filesystem::a
       },
       {"material.json"});
 
-  registerLoader<GltfDocument>([](const std::filesystem::path& file) { return GltfDocument::fromFile(file); },
-                               kModelExtensions);
+  registerLoader<GltfDocument>(
+      [](const std::filesystem::path& file) { return GltfDocument::fromFile(file); },
+      kModelExtensions);
   registerMultiLoader<Skeleton>(
       [this](const std::filesystem::path& file) {
         auto docs = assetsOfFile<GltfDocument>(file);
-        return docs.empty() ? std::vector<std::unique_ptr<Skeleton>>{} : readGltfSkeletons(*docs.front());
+        return docs.empty() ? std::vector<std::unique_ptr<Skeleton>>{}
+                            : readGltfSkeletons(*docs.front());
       },
       kModelExtensions);
   registerMultiLoader<Mesh>(
       [this](const std::filesystem::path& file) {
         auto docs = assetsOfFile<GltfDocument>(file);
-        return docs.empty() ? std::vector<std::unique_ptr<Mesh>>{} : readGltfMeshes(*docs.front(), *this);
+        return docs.empty() ? std::vector<std::unique_ptr<Mesh>>{}
+                            : readGltfMeshes(*docs.front(), *this);
       },
       kModelExtensions);
 }
@@ -69,21 +76,26 @@ Resources::~Resources() = default;
 Resources& Resources::install(World& world, std::filesystem::path assetRoot) {
   if (Resources* existing = of(world)) {
     if (existing->assetRoot() != std::filesystem::absolute(assetRoot).lexically_normal()) {
-      throw std::logic_error("Resources are already installed over " + existing->assetRoot().generic_string() +
-                             ", not " + assetRoot.generic_string());
+      throw std::logic_error("Resources are already installed over " +
+                             existing->assetRoot().generic_string() + ", not " +
+                             assetRoot.generic_string());
     }
     return *existing;
   }
-  return world.addSystem<Resources>(std::move(assetRoot));
+  Resources& resources = world.addSystem<Resources>(std::move(assetRoot));
+  resources.setDecodeImages(world.presenting());
+  return resources;
 }
 
 Resources* Resources::of(const World& world) { return world.system<Resources>(); }
 
-std::string Resources::stripExtension(const std::filesystem::path& file, const std::vector<std::string>& extensions) {
+std::string Resources::stripExtension(const std::filesystem::path& file,
+                                      const std::vector<std::string>& extensions) {
   const std::string name = file.filename().string();
   for (const auto& ext : extensions) {
     const std::string suffix = "." + ext;
-    if (name.size() > suffix.size() && endsWith(name, suffix)) return name.substr(0, name.size() - suffix.size());
+    if (name.size() > suffix.size() && endsWith(name, suffix))
+      return name.substr(0, name.size() - suffix.size());
   }
   return file.stem().string();
 }
@@ -105,7 +117,8 @@ Resources::PathParts Resources::split(std::string_view path) {
   return parts;
 }
 
-std::filesystem::path Resources::resolveFile(const std::string& base, const std::vector<std::string>& extensions) const {
+std::filesystem::path Resources::resolveFile(const std::string& base,
+                                             const std::vector<std::string>& extensions) const {
   std::error_code ec;
   for (const auto& ext : extensions) {
     const std::filesystem::path candidate = root_ / (base + "." + ext);
@@ -121,22 +134,24 @@ std::filesystem::path Resources::resolveFile(const std::string& base, const std:
   return {};
 }
 
-std::vector<std::filesystem::path> Resources::folderFiles(const std::string& base,
-                                                          const std::vector<std::string>& extensions) const {
+std::vector<std::filesystem::path> Resources::folderFiles(
+    const std::string& base, const std::vector<std::string>& extensions) const {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(root_ / base, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.front() == '.') continue;
-    const bool ofType = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ext) {
-      const std::string suffix = "." + ext;
-      return name.size() > suffix.size() && endsWith(name, suffix);
-    });
+    const bool ofType =
+        std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ext) {
+          const std::string suffix = "." + ext;
+          return name.size() > suffix.size() && endsWith(name, suffix);
+        });
     if (ofType) files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end(),
-            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return a.filename().string() < b.filename().string();
+  });
   return files;
 }
 

@@ -39,7 +39,8 @@ class Resources : public EngineSystem {
   template <class T>
   using Loader = std::function<std::unique_ptr<T>(const std::filesystem::path& file)>;
   template <class T>
-  using MultiLoader = std::function<std::vector<std::unique_ptr<T>>(const std::filesystem::path& file)>;
+  using MultiLoader =
+      std::function<std::vector<std::unique_ptr<T>>(const std::filesystem::path& file)>;
 
   explicit Resources(std::filesystem::path assetRoot);
   ~Resources() override;
@@ -49,6 +50,10 @@ class Resources : public EngineSystem {
   static Resources* of(const World& world);
 
   const std::filesystem::path& assetRoot() const { return root_; }
+  /// Whether images are decoded; when not (a world that draws nothing), textures know only their
+  /// size. Installed into a world, it follows the world's presenting().
+  bool decodesImages() const { return decodeImages_; }
+  void setDecodeImages(bool on) { decodeImages_ = on; }
 
   /// The asset stored under `path` (the first one when the file holds several), or null.
   template <class T>
@@ -84,7 +89,8 @@ class Resources : public EngineSystem {
   std::vector<T*> assetsOfFile(const std::filesystem::path& file);
 
   /// A file's name without the first of `extensions` it ends with.
-  static std::string stripExtension(const std::filesystem::path& file, const std::vector<std::string>& extensions);
+  static std::string stripExtension(const std::filesystem::path& file,
+                                    const std::vector<std::string>& extensions);
 
  private:
   struct StoreBase {
@@ -114,12 +120,14 @@ class Resources : public EngineSystem {
   static T* pick(const std::vector<T*>& assets, const std::string& member);
 
   static PathParts split(std::string_view path);
-  std::filesystem::path resolveFile(const std::string& base, const std::vector<std::string>& extensions) const;
+  std::filesystem::path resolveFile(const std::string& base,
+                                    const std::vector<std::string>& extensions) const;
   std::vector<std::filesystem::path> folderFiles(const std::string& base,
                                                  const std::vector<std::string>& extensions) const;
   std::filesystem::path absolute(const std::filesystem::path& file) const;
   void warnOnce(const std::string& message);
 
+  bool decodeImages_ = true;
   std::filesystem::path root_;
   std::map<std::type_index, std::unique_ptr<StoreBase>> stores_;
   std::vector<std::string> warned_;
@@ -187,7 +195,8 @@ T* Resources::add(std::string_view path, std::unique_ptr<T> asset) {
   const PathParts parts = split(path);
   Store<T>& s = store<T>();
   auto it = s.added.find(parts.base);
-  if (it == s.added.end()) it = s.added.emplace(parts.base, std::vector<std::unique_ptr<T>>{}).first;
+  if (it == s.added.end())
+    it = s.added.emplace(parts.base, std::vector<std::unique_ptr<T>>{}).first;
   it->second.push_back(std::move(asset));
   return raw;
 }
@@ -241,7 +250,8 @@ T* Resources::load(std::string_view path) {
     return pick(assets, parts.member);
   }
   if (!s.loader) {
-    warnOnce(std::string("Resources: no loader for ") + typeid(T).name() + ", asked for '" + std::string(path) + "'");
+    warnOnce(std::string("Resources: no loader for ") + typeid(T).name() + ", asked for '" +
+             std::string(path) + "'");
     return nullptr;
   }
   const std::filesystem::path file = resolveFile(parts.base, s.extensions);

@@ -20,15 +20,22 @@ class Texture {
   int width() const { return width_; }
   /// pixels
   int height() const { return height_; }
+  /// Empty for a texture read without its pixels.
   const std::vector<unsigned char>& pixels() const { return pixels_; }
 
-  /// Decodes an image file; throws ResourceError naming the file when it cannot be read.
-  static std::unique_ptr<Texture> fromFile(const std::filesystem::path& file, std::string name);
+  /// Decodes an image file; throws ResourceError naming the file when it cannot be read. Without
+  /// `decode` only the image's header is read, for its size: worlds that draw nothing (headless)
+  /// need no pixels.
+  static std::unique_ptr<Texture> fromFile(const std::filesystem::path& file, std::string name,
+                                           bool decode = true);
 
   /// The drawing back-end's handle for the uploaded image; 0 while not uploaded.
   unsigned gpuHandle = 0;
 
  private:
+  struct SizeOnly {};
+  Texture(SizeOnly, std::string name, int width, int height);
+
   std::string name_;
   int width_;
   int height_;

@@ -1,6 +1,7 @@
 #include "engine/animation/animation.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
@@ -279,6 +280,47 @@ TEST_F(AnimationTest, BonesAreFoundByNameAnywhereBelowButNotAbove) {
   expectNear(head->transform().localPosition(), {0, 0, 0.5f});
   expectNear(deeperHead.transform().localPosition(), {0, 0, 0});
   expectNear(strayHead.transform().localPosition(), {0, 0, 0});
+}
+
+// The bones a clip moves are found once; renaming or moving bones after that is still seen.
+TEST_F(AnimationTest, BonesRenamedOrMovedWhilePlayingArePosedFromTheNextFrame) {
+  anim->play("run");
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  head->setName("OldHead");
+  GameObject& newHead = world.createObject("Head", hips);
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  expectNear(newHead.transform().localPosition(), {0, 0.5f, 0});
+  // Moved out from under the player, a bone is no longer its own.
+  newHead.transform().setParent(nullptr, false);
+  newHead.setName("Stray");
+  head->setName("Head");
+  frames(1);
+  expectNear(newHead.transform().localPosition(), {0, 0.5f, 0});
+  expectNear(head->transform().localPosition(), {0, 0.75f, 0});
+}
+
+// Headless, only kept bones and those above them move; drawing worlds pose every bone.
+TEST_F(AnimationTest, WithoutPresentingOnlyKeptBonesAndTheirParentsArePosed) {
+  GameObject& hand = world.createObject("Hand", player);
+  BoneTrack wave{"Hand", line({0, 0, 0}, {1, 0, 0}, 2.0f), {}, {}};
+  BoneTrack runHead{"Head", line({0, 0, 0}, {0, 2, 0}, 2.0f), {}, {}};
+  BoneTrack runHips{"Hips", {}, turn({0, 1, 0}, 90, 2.0f), {}};
+  std::vector<AnimationClip> clips;
+  clips.emplace_back("run", 2.0f, true, std::vector<BoneTrack>{runHead, runHips, wave});
+  anim->setClips(std::make_shared<ClipSet>("waving", std::move(clips)));
+  world.setPresenting(false);
+  anim->keepPosed(head->transform());
+  anim->play("run");
+  frames(1);
+  expectNear(head->transform().localPosition(), {0, 0.25f, 0});
+  expectSameRotation(hips->transform().localRotation(),
+                     glm::angleAxis(glm::radians(11.25f), glm::vec3(0, 1, 0)));
+  expectNear(hand.transform().localPosition(), {0, 0, 0});
+  world.setPresenting(true);
+  frames(1);
+  expectNear(hand.transform().localPosition(), {0.25f, 0, 0});
 }
 
 TEST_F(AnimationTest, AnimationsCreatedDuringAFrameStartNextFrame) {

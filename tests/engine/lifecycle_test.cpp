@@ -223,6 +223,69 @@ TEST_F(LifecycleTest, ComponentEnabledDuringAFrameStartsBeforeItsFirstUpdate) {
   EXPECT_EQ(next[0], "e:start");
 }
 
+// Only starts: its class leaves every per-frame callback empty.
+class StartOnly : public Component {
+ public:
+  explicit StartOnly(std::string name) : name_(std::move(name)) {}
+
+ protected:
+  void onStart() override { calls.push_back(name_ + ":start"); }
+
+ private:
+  std::string name_;
+};
+
+TEST_F(LifecycleTest, SceneOrderHoldsForComponentsAddedLaterAndForThoseWithoutPerFrameCalls) {
+  GameObject& first = world.createObject("first");
+  Recorder& trigger = world.createObject("second").addComponent<Recorder>("t");
+  world.frame(kFrame);
+  // Added after the second object's, but the first object comes first in scene order.
+  first.addComponent<Recorder>("f");
+  StartOnly& quiet = first.addComponent<StartOnly>("q");
+  quiet.setEnabled(false);
+  Recorder& last = world.createObject("third").addComponent<Recorder>("l");
+  last.setEnabled(false);
+  take();
+  world.frame(kFrame);
+  EXPECT_EQ(take(), (Calls{"f:start", "f:fixed", "t:fixed", "f:update", "t:update", "f:late",
+                           "t:late", "f:layout", "t:layout", "f:paint", "t:paint"}));
+
+  // Enabled while the frame runs: the one with no per-frame calls still starts in its turn.
+  trigger.whenUpdated = [&] {
+    quiet.setEnabled(true);
+    last.setEnabled(true);
+    trigger.whenUpdated = nullptr;
+  };
+  world.frame(kFrame);
+  EXPECT_EQ(take(), (Calls{"f:fixed", "t:fixed", "f:update", "t:update", "l:enable", "l:start",
+                           "l:update", "f:late", "t:late", "l:late", "f:layout", "t:layout",
+                           "l:layout", "f:paint", "t:paint", "l:paint"}));
+  world.frame(kFrame);
+  EXPECT_EQ(take().front(), "q:start");
+}
+
+TEST_F(LifecycleTest, MovingUnderAnInactiveParentSwitchesAnObjectOffUntilItMovesOut) {
+  GameObject& hidden = world.createObject("hidden");
+  hidden.setActive(false);
+  GameObject& mover = world.createObject("mover");
+  mover.addComponent<Recorder>("m");
+  world.createObject("kid", &mover).addComponent<Recorder>("k");
+  world.frame(kFrame);
+  take();
+
+  mover.transform().setParent(&hidden.transform());
+  EXPECT_FALSE(mover.activeInHierarchy());
+  EXPECT_EQ(world.find("kid"), nullptr);
+  world.frame(kFrame);
+  EXPECT_EQ(take(), Calls{}) << "no callbacks below an inactive parent";
+
+  mover.transform().setParent(nullptr);
+  EXPECT_TRUE(world.find("kid")->activeInHierarchy());
+  world.frame(kFrame);
+  EXPECT_EQ(take(), (Calls{"m:fixed", "k:fixed", "m:update", "k:update", "m:late", "k:late",
+                           "m:layout", "k:layout", "m:paint", "k:paint"}));
+}
+
 TEST_F(LifecycleTest, ActivatingInsideABatchDeliversWhenTheBatchCloses) {
   GameObject& menu = world.createObject("menu");
   menu.setActive(false);

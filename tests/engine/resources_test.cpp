@@ -104,6 +104,29 @@ TEST_F(ResourcesTest, BrokenImageFileIsAnErrorNamingTheFile) {
   }
 }
 
+// A world that draws nothing keeps the images' sizes (sprites are cut by them) but no pixels, and
+// still refuses a file that is no image.
+TEST_F(ResourcesTest, WithoutDecodingImagesKeepTheirSizeAndBrokenOnesStillFail) {
+  resources->setDecodeImages(false);
+  writePng("Textures/uniform_chile.png", 3, 2, 7);
+  Texture* t = resources->load<Texture>("Textures/uniform_chile");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_TRUE(t->pixels().empty());
+  const auto file = write("Textures/broken.png", "this is not a png");
+  try {
+    resources->load<Texture>("Textures/broken");
+    FAIL() << "expected a ResourceError";
+  } catch (const ResourceError& e) {
+    EXPECT_EQ(e.file(), file);
+  }
+
+  World headless;
+  headless.setPresenting(false);
+  EXPECT_FALSE(Resources::install(headless, root).decodesImages());
+}
+
 TEST_F(ResourcesTest, LoadAllOfAFolderIsSortedByFileName) {
   // Written out of order so that directory order cannot pass for sorted order.
   writePng("flags/10_wales.png", 2, 2);

@@ -23,10 +23,10 @@ struct TurnCase {
 TEST(Transform, AxesAfterTurnsFollowTheConventions) {
   const TurnCase cases[] = {
       {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // a positive yaw turns to the right
+      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // a positive yaw turns to the right
       {{0, -90, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
       {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   // a positive pitch looks down
+      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  // a positive pitch looks down
       {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
   };
   World world;
@@ -41,11 +41,8 @@ TEST(Transform, AxesAfterTurnsFollowTheConventions) {
 
 TEST(Transform, EulerAnglesReadBackInZeroTo360) {
   const glm::vec3 cases[][2] = {
-      {{10, 20, 30}, {10, 20, 30}},
-      {{-10, 0, 0}, {350, 0, 0}},
-      {{0, -90, 0}, {0, 270, 0}},
-      {{0, 370, 0}, {0, 10, 0}},
-      {{45, 135, 200}, {45, 135, 200}},
+      {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},       {{0, -90, 0}, {0, 270, 0}},
+      {{0, 370, 0}, {0, 10, 0}},    {{45, 135, 200}, {45, 135, 200}},
   };
   World world;
   GameObject& o = world.createObject("o");
@@ -98,6 +95,40 @@ TEST(Transform, LookAtRotateAroundAndReparenting) {
   expectNear(o.transform().position(), {0, 0, -1});
   expectNear(o.transform().forward(), {1, 0, 0});
   EXPECT_EQ(p.transform().find("o"), &o.transform());
+}
+
+}  // namespace
+
+namespace {
+
+// World values are kept between reads; every change above or here must show in the next read.
+TEST(Transform, WorldValuesFollowChangesAnywhereAbove) {
+  World world;
+  GameObject& root = world.createObject("root");
+  GameObject& mid = world.createObject("mid", &root);
+  GameObject& leaf = world.createObject("leaf", &mid);
+  mid.transform().setLocalPosition({0, 1, 0});
+  leaf.transform().setLocalPosition({0, 0, 1});
+  expectNear(leaf.transform().position(), {0, 1, 1});
+
+  root.transform().setLocalPosition({5, 0, 0});
+  expectNear(leaf.transform().position(), {5, 1, 1});
+  root.transform().setLocalEulerAngles({0, 90, 0});
+  expectNear(leaf.transform().position(), {6, 1, 0});
+  expectNear(leaf.transform().forward(), {1, 0, 0});
+  mid.transform().setLocalScale({2, 2, 2});
+  expectNear(leaf.transform().position(), {7, 1, 0});
+  expectNear(leaf.transform().lossyScale(), {2, 2, 2});
+  expectNear(leaf.transform().inverseTransformPoint({7, 1, 0}), {0, 0, 0});
+
+  // Re-parented with its world pose kept, then moved by its new parent.
+  GameObject& other = world.createObject("other");
+  leaf.transform().setParent(&other.transform());
+  expectNear(leaf.transform().position(), {7, 1, 0});
+  other.transform().setLocalPosition({0, 10, 0});
+  expectNear(leaf.transform().position(), {7, 11, 0});
+  root.transform().setLocalPosition({0, 0, 0});
+  expectNear(leaf.transform().position(), {7, 11, 0});  // no longer below root
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct SceneWorld {
   explicit SceneWorld(bool autoplay = false, std::uint64_t seed = 1,
                       const std::filesystem::path& prefs = ":memory:") {
     world.random().reseed(seed);
+    world.setPresenting(false);
     GameSystemsOptions options;
     options.assets = NUTMEG_ASSET_DIR;
     options.prefs = prefs;
