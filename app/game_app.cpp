@@ -182,6 +182,7 @@ int runGame(const Options& given) {
   game.away = options.away;
   platform::SimulatedAdNetwork* network = nullptr;
   game.afterStore = [&](engine::World& w, const GameSystems& systems) {
+    systems.trace.setPositionInterval(options.tracePositions);
     engine::PreferenceStore& store = systems.prefs.store();
     // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
     // in memory too (no crash reports then).

@@ -22,6 +22,8 @@ struct Options {
   /// headless only: run at real time and keep a live clock and score line on the terminal
   bool live = false;
   std::string trace;
+  /// seconds of game time between two position lines in the trace; 0 = none
+  double tracePositions = 0.0;
   std::optional<int> home;
   std::optional<int> away;
   /// game seconds per real second for the match clock; unset = the scene's value

@@ -20,14 +20,20 @@ void ResultMenuScript::resumeGame() {
   gameObject().setActive(false);
 }
 
+// Leaving the match gives the game back its own pace: the scale kept at full time is 0, and the
+// front end's preview players and delayed calls would stand still under it. The referee stops
+// time again on every frame after full time, so the scale is given back once more when the match
+// scene goes away.
 void ResultMenuScript::goToMainMenu() {
-  world().time().setTimeScale(savedTimeScale);
+  leaving_ = true;
+  world().time().setTimeScale(1.0f);
   AdController::ShowMediumBannerAd();
   scene_flow::loadScene(world(), Constants::SCENE_MAIN_MENU);
 }
 
 void ResultMenuScript::restartGame() {
-  world().time().setTimeScale(savedTimeScale);
+  leaving_ = true;
+  world().time().setTimeScale(1.0f);
   AdController::ShowMediumBannerAd();
   scene_flow::loadScene(world(), Constants::SCENE_FOOTBALL_MATCH);
 }
@@ -41,6 +47,10 @@ void ResultMenuScript::onStart() {
   // A menu authored hidden first runs when full time opens it; hiding it then would make the
   // referee open it a second time, with a second round of advertisements.
   if (!opened_) gameObject().setActive(false);
+}
+
+void ResultMenuScript::onDestroy() {
+  if (leaving_) world().time().setTimeScale(1.0f);
 }
 
 void ResultMenuScript::onUpdate() {

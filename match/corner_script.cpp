@@ -8,6 +8,7 @@
 #include "match/line_crossing.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 void Corner_Script::onStart() {
@@ -15,10 +16,28 @@ void Corner_Script::onStart() {
   inGame_ = matchReferee(world());
 }
 
+void Corner_Script::onFixedUpdate() {
+  if (inGame_ == nullptr) return;
+  if (const auto at = watch_.step(*inGame_, sphere)) ballOut(*at);
+}
+
 void Corner_Script::onTriggerEnter(engine::Collider& other) {
-  const std::optional<glm::vec3> crossed = ballOverLine(inGame_, other.gameObject(), sphere);
-  if (!crossed) return;
-  const glm::vec3 ball = *crossed;
+  if (inGame_ == nullptr) return;
+  engine::GameObject& body = other.gameObject();
+  if (inGame_->state == InGameState::PLAYING && sendBackOverLine(body, sphere)) return;
+  if (!body.compareTag(Tags::BALL)) return;
+  if (const auto at = watch_.entered(*inGame_, sphere, body.transform().position())) ballOut(*at);
+}
+
+void Corner_Script::onTriggerStay(engine::Collider& other) {
+  if (inGame_ == nullptr || !other.gameObject().compareTag(Tags::BALL)) return;
+  if (const auto at = watch_.stayed(*inGame_, other.gameObject().transform().position()))
+    ballOut(*at);
+}
+
+void Corner_Script::ballOut(glm::vec3 ball) {
+  if (sphere != nullptr) sphere->owner = nullptr;
+  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
   inGame_->areaCorner = area;
   inGame_->goal_kick = point_goalkick;
   inGame_->goalKeeper = goalKeeper;

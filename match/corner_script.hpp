@@ -1,6 +1,9 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.hpp"
+#include "match/line_watch.hpp"
 
 namespace engine {
 class GameObject;
@@ -11,8 +14,9 @@ class Sphere;
 class InGameState_Script;
 
 /// The volume along one goal line ("Corner_Oponent" at the visitors' end). A ball crossing it in
-/// open play hands the referee a corner or goal kick; a player without the ball crossing it is
-/// sent home and is unselectable for half a second.
+/// open play hands the referee a corner or goal kick, and so does one found beyond it once open
+/// play runs or one that a restart's kick sent over it (LineWatch); a player without the ball
+/// crossing it is sent home and is unselectable for half a second.
 class Corner_Script : public engine::Component {
  public:
   engine::Transform* downPosition = nullptr;
@@ -37,8 +41,14 @@ class Corner_Script : public engine::Component {
 
  protected:
   void onStart() override;
+  void onFixedUpdate() override;
   void onTriggerEnter(engine::Collider& other) override;
+  void onTriggerStay(engine::Collider& other) override;
 
  private:
+  /// Hands the referee the restart for a ball out at `ball`.
+  void ballOut(glm::vec3 ball);
+
   InGameState_Script* inGame_ = nullptr;
+  LineWatch watch_;
 };

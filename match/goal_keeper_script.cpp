@@ -117,7 +117,17 @@ void GoalKeeper_Script::handleResting() {
 
 void GoalKeeper_Script::handleGoOrigin() {
   play(kRunning);
-  if (runToward(initial_Position) < kHomeRadius) state = GoalKeeper_State::RESTING;
+  if (runToward(initial_Position, true) < kHomeRadius) state = GoalKeeper_State::RESTING;
+}
+
+void GoalKeeper_Script::sendHome() {
+  const bool home = glm::distance(transform().position(), initial_Position) < kHomeRadius;
+  state = home ? GoalKeeper_State::RESTING : GoalKeeper_State::GO_ORIGIN;
+}
+
+bool GoalKeeper_Script::holdsBall() const {
+  return state == GoalKeeper_State::GET_BALL_DOWN || state == GoalKeeper_State::UP_WITH_BALL ||
+         state == GoalKeeper_State::PASS_HAND;
 }
 
 void GoalKeeper_Script::handleStoleBall() {
@@ -199,10 +209,14 @@ void GoalKeeper_Script::setUpright(bool upright) {
   if (capsuleCollider != nullptr) capsuleCollider->setDirection(upright ? 1 : 0);
 }
 
-float GoalKeeper_Script::runToward(glm::vec3 point) {
+float GoalKeeper_Script::runToward(glm::vec3 point, bool turnFullyWhenBehind) {
   const glm::vec3 q = transform().inverseTransformPoint(point);
   const float distance = glm::length(q);
-  if (distance > 0.0f) transform().rotate(glm::vec3(0.0f, 1.0f, 0.0f), q.x / distance * kTurnRate);
+  float steer = distance > 0.0f ? q.x / distance : 0.0f;
+  // A point behind gives a steering near zero (none at all straight behind, as his spot is after
+  // a goal kick), so he would walk on away from it: he turns at the full rate toward its side.
+  if (turnFullyWhenBehind && q.z < 0.0f) steer = q.x < 0.0f ? -1.0f : 1.0f;
+  if (distance > 0.0f) transform().rotate(glm::vec3(0.0f, 1.0f, 0.0f), steer * kTurnRate);
   transform().translate(transform().forward() * kRunPace * world().time().deltaTime());
   return distance;
 }

@@ -31,6 +31,11 @@ class GoalKeeper_Script : public engine::Component {
   engine::CapsuleCollider* capsuleCollider = nullptr;
 
   engine::Animation* animation() const { return animation_; }
+  /// RESTING when he stands at his spot, else GO_ORIGIN: the referee's way to send him back.
+  void sendHome();
+  /// True from the pick-up to the end of the throw-out: the ball is in his hands or about to
+  /// leave them.
+  bool holdsBall() const;
 
   /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
@@ -59,8 +64,9 @@ class GoalKeeper_Script : public engine::Component {
   void setUpright(bool upright);
   void handleDive(const char* clip, float sideways);
   /// Turns toward `point` by up to 10 degrees and runs forward at 6 units per second; returns
-  /// the distance to `point` before the step.
-  float runToward(glm::vec3 point);
+  /// the distance to `point` before the step. With `turnFullyWhenBehind` a point behind him
+  /// turns him by the full 10 degrees, to his right when it lies straight behind.
+  float runToward(glm::vec3 point, bool turnFullyWhenBehind = false);
   void play(const char* clip);
   bool isPlaying(const char* clip) const;
   float normalizedTime(const char* clip) const;

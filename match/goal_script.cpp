@@ -1,9 +1,12 @@
 #include "match/goal_script.hpp"
 
+#include <cmath>
+
 #include "engine/animation/animation.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/resources/mesh.hpp"
@@ -17,13 +20,55 @@
 void Goal_Script::onStart() {
   if (auto* found = world().findObjectOfType<Sphere>()) sphere = found;
   if (ingame == nullptr) ingame = matchReferee(world());
+  mouth_ = gameObject().getComponent<engine::BoxCollider>();
+  if (sphere != nullptr) ballVolume_ = sphere->gameObject().getComponent<engine::Collider>();
   // Both nets come from the same model; each goal deforms a copy of its own.
   if (red != nullptr && red->ownMesh() != nullptr) arrayOriginalVertices = red->mesh->vertices();
+}
+
+void Goal_Script::onFixedUpdate() {
+  if (sphere != nullptr) trackBall(sphere->transform().position());
+}
+
+// The ball is followed step by step in the volume's own frame, whose +z face looks onto the
+// pitch. What counts is the last time its centre went from wholly in front of that face to
+// behind it: a goal only if that was between the posts and under the bar. A ball that reaches
+// the volume from behind, over the top or through a side net never made that passage.
+void Goal_Script::trackBall(glm::vec3 ball) {
+  if (mouth_ == nullptr) return;
+  const float face = mouth_->center.z + mouth_->size.z * 0.5f + ballRadius();
+  const glm::vec3 now = transform().inverseTransformPoint(ball);
+  if (now.z >= face) {
+    lastInFront_ = now;
+    inFront_ = true;
+    return;
+  }
+  if (!inFront_) return;
+  inFront_ = false;
+  const glm::vec3 from = *lastInFront_;
+  throughMouth_ = inMouth(from + (now - from) * ((from.z - face) / (from.z - now.z)));
+}
+
+// The posts and the bar are solid, so a ball that touches the face's rectangle as it passes has
+// come in under the bar and between the posts, even if it grazed one of them.
+bool Goal_Script::inMouth(glm::vec3 local) const {
+  if (mouth_ == nullptr) return false;
+  const glm::vec3 half = mouth_->size * 0.5f;
+  const float radius = ballRadius();
+  return std::fabs(local.x - mouth_->center.x) <= half.x + radius &&
+         local.y <= mouth_->center.y + half.y + radius;
+}
+
+float Goal_Script::ballRadius() const {
+  return ballVolume_ != nullptr ? ballVolume_->bounds().extents.y : 0.0f;
 }
 
 void Goal_Script::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& ball = other.gameObject();
   if (!ball.compareTag(Tags::BALL)) return;
+  trackBall(ball.transform().position());
+  // A volume may report the ball a hair before its centre reaches the face, still in front.
+  if (!(inFront_ ? inMouth(*lastInFront_) : throughMouth_)) return;
   if (sphere != nullptr) sphere->owner = nullptr;
   if (goalKeeper != nullptr) {
     if (auto* keeper = goalKeeper->getComponent<GoalKeeper_Script>())

@@ -235,6 +235,17 @@ void InGameState_Script::handlePrepareToKickOff() {
     sphere->owner = &kicker->gameObject();
     if (MatchEventLog* log = MatchEvents::of(world())) log->taker("kick_off", kicker->gameObject());
   };
+  if (scoredbyvisiting || scoredbylocal) {
+    // The kick-off takes the ball from whoever holds it: half time may find it in a keeper's
+    // hands, and he would otherwise throw it out of the centre spot with the clock running.
+    for (engine::GameObject* k : {keeper, keeper_oponent}) {
+      auto* script = k != nullptr ? k->getComponent<GoalKeeper_Script>() : nullptr;
+      if (script == nullptr || !script->holdsBall()) continue;
+      script->sendHome();
+      if (engine::Rigidbody* body = ballBody()) body->setKinematic(false);
+      ball.setPosition(spot);
+    }
+  }
   if (scoredbyvisiting) placeKicker(passer, passed, glm::vec3(0.0f, 0.0f, 1.0f));
   if (scoredbylocal) placeKicker(passer_oponent, passed_oponent, glm::vec3(0.0f, 0.0f, -1.0f));
   scoredbylocal = false;
@@ -248,10 +259,11 @@ void InGameState_Script::handleGoal() {
       if (engine::Animation* anim = animationOf(p)) anim->play(kRestClip);
     }
   }
+  // Both keepers go back to their spots; one left resting where the goal found him would stay
+  // there, far from his goal, for the rest of the match.
   for (engine::GameObject* k : {keeper_oponent, keeper}) {
     if (k == nullptr) continue;
-    if (auto* script = k->getComponent<GoalKeeper_Script>())
-      script->state = GoalKeeper_State::RESTING;
+    if (auto* script = k->getComponent<GoalKeeper_Script>()) script->sendHome();
   }
 
   timeToKickOff -= frameTime();

@@ -1,8 +1,6 @@
 #include "match/line_crossing.hpp"
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/transform.hpp"
-#include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
 #include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
@@ -16,14 +14,4 @@ bool sendBackOverLine(engine::GameObject& body, const Sphere* sphere) {
   player->timeToBeSelectable = kLineCrossingPause;
   player->state = Player_State::GO_ORIGIN;
   return true;
-}
-
-std::optional<glm::vec3> ballOverLine(InGameState_Script* referee, engine::GameObject& body,
-                                      Sphere* sphere) {
-  if (referee == nullptr || referee->state != InGameState::PLAYING) return std::nullopt;
-  if (sendBackOverLine(body, sphere)) return std::nullopt;
-  if (!body.compareTag(Tags::BALL)) return std::nullopt;
-  if (sphere != nullptr) sphere->owner = nullptr;
-  referee->timeToChangeState = InGameState_Script::RESTART_DELAY;
-  return body.transform().position();
 }

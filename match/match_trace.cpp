@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/match_clock.hpp"
 #include "match/scene_tags.hpp"
@@ -70,6 +71,14 @@ std::string tagOrNull(const engine::GameObject* o) {
 
 const char* sideName(int side) { return side == 0 ? "local" : "visiting"; }
 
+std::string point(glm::vec3 p) {
+  return "[" + fixed(p.x, 2) + "," + fixed(p.y, 2) + "," + fixed(p.z, 2) + "]";
+}
+
+std::string positionOrNull(const engine::GameObject* o) {
+  return o != nullptr ? point(o->transform().position()) : "null";
+}
+
 }  // namespace
 
 std::array<double, 2> MatchFigures::possessionShare() const {
@@ -133,6 +142,7 @@ void MatchTrace::forgetMatch() {
   lastOwnerSide_ = -1;
   lastScore_ = {0, 0};
   stopped_ = false;
+  nextPosition_ = 0;
 }
 
 MatchTrace::Line MatchTrace::begin(const char* ev) {
@@ -208,12 +218,11 @@ void MatchTrace::observe() {
 
 void MatchTrace::trigger(const std::string& kind, const engine::GameObject& object, glm::vec3 pos) {
   if (!findMatch()) return;
-  emit(
-      begin("trigger")
-          .str("kind", kind)
-          .str("object", object.name())
-          .str("tag", object.tag())
-          .raw("pos", "[" + fixed(pos.x, 2) + "," + fixed(pos.y, 2) + "," + fixed(pos.z, 2) + "]"));
+  emit(begin("trigger")
+           .str("kind", kind)
+           .str("object", object.name())
+           .str("tag", object.tag())
+           .raw("pos", point(pos)));
 }
 
 void MatchTrace::taker(const std::string& restart, const engine::GameObject& player) {
@@ -308,9 +317,27 @@ void MatchTrace::physicsStep(float /*dt*/) { observe(); }
 void MatchTrace::afterUpdate(float dt) {
   observe();
   if (referee_ == nullptr) return;
+  writePositions();
   ++figures_.frames;
   const int side = ball_ != nullptr ? sideOf(ball_->owner) : -1;
   if (side >= 0) figures_.possessionSeconds[side] += dt;
+}
+
+void MatchTrace::writePositions() {
+  if (positionInterval_ <= 0.0) return;
+  const double now = world_.time().timeSinceSceneLoad();
+  if (now < static_cast<double>(nextPosition_) * positionInterval_) return;
+  // One line however many intervals this frame covered; the next falls due at the next multiple.
+  nextPosition_ = static_cast<long>(std::floor(now / positionInterval_)) + 1;
+  const engine::GameObject* steered = ball_ != nullptr ? ball_->inputPlayer : nullptr;
+  emit(begin("pos")
+           .raw("ball", ball_ != nullptr ? point(ball_->transform().position()) : "null")
+           .raw("keepers", "[" + positionOrNull(referee_->keeper) + "," +
+                               positionOrNull(referee_->keeper_oponent) + "]")
+           .raw("steered", steered != nullptr
+                               ? "{\"name\":" + quoted(steered->name()) +
+                                     ",\"pos\":" + point(steered->transform().position()) + "}"
+                               : "null"));
 }
 
 void MatchTrace::componentDestroyed(engine::Component& c) {

@@ -100,11 +100,15 @@ class MatchTrace : public MatchEventLog {
   bool matchRunning() const { return referee_ != nullptr; }
   /// "FT 2-1 win" after the result was shown, else "stopped at 37:12 1-0".
   std::string closingLine() const;
+  /// seconds of scaled time between two "pos" lines (ball, keepers, steered player), counted
+  /// from the match scene's start; 0, the default, writes none.
+  void setPositionInterval(double seconds) { positionInterval_ = seconds; }
 
  private:
   struct Line;
 
   void observe();
+  void writePositions();
   bool findMatch();
   void forgetMatch();
   Line begin(const char* ev);
@@ -126,4 +130,7 @@ class MatchTrace : public MatchEventLog {
   InGameState stopFrom_ = InGameState::PLAYING;
   bool stopped_ = false;
   bool finished_ = false;
+  double positionInterval_ = 0.0;
+  /// the number of the next "pos" line; line k falls due at k intervals after the scene start
+  long nextPosition_ = 0;
 };

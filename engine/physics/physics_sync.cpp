@@ -225,6 +225,15 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b, BodyKind kind, float mass) {
                         btBroadphaseProxy::AllFilter);
   // Bodies never sleep: a resting ball inside a trigger keeps reporting that it stays.
   b.object->forceActivationState(DISABLE_DEACTIVATION);
+  b.sweepRadius = 0.0f;
+  if (dynamic && rb.continuousCollision && !kids.empty()) {
+    // The largest sphere inside the body's box, so that a sweep never hits early.
+    btVector3 lo;
+    btVector3 hi;
+    b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    b.sweepRadius = 0.5f * std::min({size.x(), size.y(), size.z()});
+  }
   if (dynamic) {
     b.object->setLinearVelocity(toBt(rb.velocity_));
     b.object->setAngularVelocity(toBt(rb.angularVelocity_));

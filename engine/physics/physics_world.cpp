@@ -251,6 +251,55 @@ void PhysicsWorld::Impl::pushMotion(float dt) {
   }
 }
 
+namespace {
+
+// Static solid volumes, hit while moving into them (a surface the body rolls along or leaves is
+// not a hit). Moving bodies are left to the discrete step, which sees them where they are.
+class SweepHits : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  SweepHits(const btCollisionObject& self, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self_(self), motion_(to - from) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == &self_ || other->getUserPointer() == nullptr) return false;
+    const ObjectTag& them = tagOf(other);
+    return !them.trigger && them.kind == BodyKind::Static && pairAllowed(tagOf(&self_), them);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorld) override {
+    const btVector3 normal =
+        normalInWorld
+            ? hit.m_hitNormalLocal
+            : hit.m_hitCollisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+    if (normal.dot(motion_) >= 0.0f) return 1.0f;
+    return ClosestConvexResultCallback::addSingleResult(hit, normalInWorld);
+  }
+
+ private:
+  const btCollisionObject& self_;
+  btVector3 motion_;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::clampSweep(BodyRecord& b, const btTransform& from) {
+  btRigidBody& body = *b.object;
+  btTransform to = body.getWorldTransform();
+  // A step shorter than the radius cannot carry the body past a volume's middle: the discrete
+  // step has seen whatever it met.
+  if ((to.getOrigin() - from.getOrigin()).length() <= b.sweepRadius) return;
+  // Half the radius, so that a surface the body already rests on is not met at the start.
+  const btSphereShape probe(0.5f * b.sweepRadius);
+  SweepHits hits(body, from.getOrigin(), to.getOrigin());
+  dynamics.convexSweepTest(&probe, btTransform(to.getRotation(), from.getOrigin()),
+                           btTransform(to.getRotation(), to.getOrigin()), hits);
+  if (!hits.hasHit()) return;
+  // It stops where it first touched; the next step's contact turns it back.
+  to.setOrigin(from.getOrigin().lerp(to.getOrigin(), hits.m_closestHitFraction));
+  body.setWorldTransform(to);
+  body.setInterpolationWorldTransform(to);
+}
+
 void PhysicsWorld::Impl::pullMotion() {
   for (auto& [key, b] : bodies) {
     if (b.kind != BodyKind::Dynamic) continue;
@@ -293,7 +342,13 @@ void PhysicsWorld::physicsStep(float dt) {
   impl_->sync();
   impl_->placePoses();
   impl_->pushMotion(dt);
+  std::vector<std::pair<BodyRecord*, btTransform>> swept;
+  for (auto& [key, b] : impl_->bodies) {
+    if (b.kind == BodyKind::Dynamic && b.sweepRadius > 0.0f && b.object != nullptr)
+      swept.emplace_back(&b, b.object->getWorldTransform());
+  }
   impl_->dynamics.stepSimulation(dt, 0, dt);
+  for (auto& [b, from] : swept) impl_->clampSweep(*b, from);
   impl_->pullMotion();
   impl_->collectAndDispatch();
 }

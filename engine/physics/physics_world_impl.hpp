@@ -110,6 +110,9 @@ struct BodyRecord {
   glm::vec3 centerOfMass{0.0f};
   /// the transform revision after the simulation last wrote (or read) the pose
   unsigned writtenRevision = 0;
+  /// scene units; above 0 for a dynamic body with continuous collision: the largest sphere
+  /// inside its volumes, which a fast step is swept with
+  float sweepRadius = 0.0f;
 
   bool warnedMass = false;
 };
@@ -221,6 +224,8 @@ struct PhysicsWorld::Impl {
   void placeKinematic(btRigidBody& object, const btTransform& pose) const;
   void pushMotion(float dt);
   void pullMotion();
+  /// Stops a fast continuous-collision body where its step first met a solid volume.
+  void clampSweep(BodyRecord& b, const btTransform& from);
 
   // physics_events.cpp: touching pairs → callbacks
   void collectAndDispatch();

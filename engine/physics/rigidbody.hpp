@@ -42,6 +42,12 @@ class Rigidbody : public Component {
   bool useGravity = true;
   /// Prefer setKinematic, which also stops the body; writing the field works from the next step.
   bool isKinematic = false;
+  /// Continuous collision for a small, fast dynamic body: a step that carries it further than
+  /// the radius r of the largest sphere inside its volumes is swept (with a sphere of r / 2)
+  /// against the static solid volumes it moves into, and the body stops where it first touches
+  /// one; the next step's contact turns it back. So it cannot pass through a thin net or post.
+  /// Triggers and moving bodies are not swept. Read when the body is built: set it with the scene.
+  bool continuousCollision = false;
 
   /// scene units per second; always zero for a kinematic body
   glm::vec3 velocity() const;
@@ -75,7 +81,8 @@ class Rigidbody : public Component {
         .template property<NonNegative>(
             "angularDrag", [](Rigidbody& r, NonNegative v) { r.angularDrag = v.value; })
         .field("useGravity", &Rigidbody::useGravity)
-        .field("isKinematic", &Rigidbody::isKinematic);
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("continuousCollision", &Rigidbody::continuousCollision);
   }
 
  protected:

@@ -110,16 +110,21 @@ class Layout {
 /// (NUTMEG_LOG=trace), never by the clock.
 class Launch {
  public:
-  Launch(const e2e::VirtualDisplay& display, const fs::path& home, const std::string& tag)
+  Launch(const e2e::VirtualDisplay& display, const fs::path& home, const std::string& tag,
+         const std::vector<std::string>& extraArgs = {})
       : display_(display),
         home_(home),
         log_(home / ("game-" + tag + ".log")),
         shots_(home / ("shot-" + tag + ".png")) {
-    game_ = std::make_unique<e2e::Child>(
-        std::vector<std::string>{NUTMEG_BINARY, "--window",
-                                 std::to_string(kWidth) + "x" + std::to_string(kHeight), "--prefs",
-                                 (home / "prefs.db").string(), "--screenshot", shots_.string()},
-        env(), log_);
+    std::vector<std::string> argv{NUTMEG_BINARY,
+                                  "--window",
+                                  std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                  "--prefs",
+                                  (home / "prefs.db").string(),
+                                  "--screenshot",
+                                  shots_.string()};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    game_ = std::make_unique<e2e::Child>(argv, env(), log_);
   }
 
   /// Every line the game has logged so far.
@@ -167,6 +172,14 @@ class Launch {
     xdotool({"key", key});
     return frameOf("input: " + gameKey + " down", before + 1);
   }
+  /// Presses a key and keeps it down; the frame that took in the press, or -1.
+  long keyDown(const std::string& key, const std::string& gameKey) {
+    const int before = count("input: " + gameKey + " down");
+    xdotool({"windowfocus", "--sync", window()});
+    xdotool({"keydown", key});
+    return frameOf("input: " + gameKey + " down", before + 1);
+  }
+  void keyUp(const std::string& key) { xdotool({"keyup", key}); }
   /// Holds a key for `frames` frames, as a finger does; the frame that took in the release.
   long holdKey(const std::string& key, const std::string& gameKey, long frames) {
     const int downs = count("input: " + gameKey + " down");
@@ -442,6 +455,48 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   EXPECT_EQ(again.count("Consent form shown."), 0) << "the consent form came back";
   // SIGTERM ends the run as closing the window does.
   EXPECT_EQ(again.stop(), 0) << again.log();
+}
+
+// A match played to full time and left through the result menu: the front end runs at full
+// pace again, so the team screen's preview player turns between two pictures.
+TEST(FrontendFlow, AfterAFinishedMatchTheTeamScreensPreviewPlayerTurns) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (!e2e::onPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+  }
+  montest::TempFolder home;
+  e2e::VirtualDisplay display(kWidth, kHeight, home.path / "xvfb.log");
+  ASSERT_TRUE(display.up()) << "no virtual display could be started";
+  Layout layout;
+  // The clock runs so fast that the match is over after a few seconds of open play; the pass
+  // key held all along takes every kick-off and restart of the local side at once.
+  Launch game(display, home.path, "finished",
+              {"--scene", "SCENE4_Football_Match", "--seed", "3", "--transform-time", "3000"});
+  ASSERT_TRUE(game.waitFor("Scene 'SCENE4_Football_Match' loaded")) << game.log();
+  ASSERT_GE(game.keyDown("space", "Space"), 0) << game.log();
+  // The three result menus put their main-menu button at the same place, where nothing of the
+  // match lies: it is pressed until full time has put a menu under it. The scene changes at
+  // the end of the frame that took the press in.
+  const glm::vec2 mainMenu =
+      layout.centreOf("SCENE4_Football_Match", "Match Menus/Win Menu/Main Menu Button");
+  for (int presses = 0; presses < 3000 && game.count("Scene 'SCENE1_Main_Menu' loaded") == 0;
+       ++presses) {
+    const long at = game.click(mainMenu);
+    ASSERT_GE(at, 0) << game.log();
+    ASSERT_TRUE(game.waitForFrame(at + 1)) << game.log();
+  }
+  game.keyUp("space");
+  ASSERT_GT(game.count("Scene 'SCENE1_Main_Menu' loaded"), 0) << game.log();
+  game.click(layout.centreOf("SCENE1_Main_Menu", "Menu Canvas/Play Button"));
+  ASSERT_TRUE(game.waitFor("Scene 'SCENE2_Select_Player' loaded")) << game.log();
+  long shown = -1;
+  auto first = game.screenshot(&shown);
+  ASSERT_NE(first, nullptr) << game.log();
+  ASSERT_TRUE(game.waitForFrame(shown + 20)) << game.log();
+  auto later = game.screenshot();
+  ASSERT_NE(later, nullptr) << game.log();
+  EXPECT_FALSE(samePixels(*first, *later, {0, 0, kWidth, kHeight}))
+      << "the preview player stands still after the match";
 }
 
 }  // namespace

@@ -465,6 +465,35 @@ TEST_F(PhysicsTest, BouncinessDecidesWhetherADroppedBallComesBack) {
   EXPECT_GT(peak[1], 2.0f);
 }
 
+// A ball of radius 0.2 shot at a 0.2-thick static wall (a side net) at the speeds of shots and
+// goal kicks: with continuous collision it always stays on its own side; without, the faster
+// ones pass through it.
+TEST_F(PhysicsTest, ContinuousCollisionStopsAFastSmallBallAtAThinWall) {
+  int passedWithout = 0;
+  for (const float speed : {12.0f, 24.0f, 30.0f, 45.0f}) {
+    for (const bool continuous : {true, false}) {
+      GameObject& wall = object("net", {0, 1, 0});
+      wall.addComponent<BoxCollider>().size = {4, 4, 0.2f};
+      // Five steps from the start would end just past the wall's middle.
+      GameObject& ball = sphere("ball", {0, 1, 0.05f - 5.0f * 0.02f * speed}, 0.2f);
+      Rigidbody& rb = body(ball);
+      rb.continuousCollision = continuous;
+      step();
+      rb.setVelocity({0, 0, speed});
+      step(30);
+      if (continuous) {
+        EXPECT_LT(rb.position().z, 0.0f) << speed << " m/s went through";
+      } else if (rb.position().z > 0.0f) {
+        ++passedWithout;
+      }
+      world.destroy(wall);
+      world.destroy(ball);
+      step();
+    }
+  }
+  EXPECT_GT(passedWithout, 0) << "the wall is thick enough to stop every ball on its own";
+}
+
 TEST_F(PhysicsTest, StaticFrictionHoldsABoxOnASlopeThatDynamicFrictionCouldNot) {
   struct Case {
     float staticFriction;

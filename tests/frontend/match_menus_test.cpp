@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,20 @@ struct MatchMenus : fetest::FrontendWorld {
   float timeScale() { return world.time().timeScale(); }
 };
 
+/// Runs an action once, in the per-frame step of the next frame.
+class DuringNextFrame : public engine::Component {
+ public:
+  std::function<void()> action;
+
+ protected:
+  void onUpdate() override {
+    if (!action) return;
+    const std::function<void()> run = std::move(action);
+    action = nullptr;
+    run();
+  }
+};
+
 /// Full time as the referee makes it: the scale goes to 0, then the menu's own show step runs
 /// through the interface the referee knows.
 void fullTime(MatchMenus& f, ResultMenuScript& menu) {
@@ -96,13 +111,17 @@ TEST(PauseMenuScript, MainMenuLeavesFullSpeedAndRestartReloadsTheMatch) {
   EXPECT_EQ(f.world.find("Pause Menu", true), nullptr);
 }
 
-TEST(ResultMenus, EveryWayOutGivesBackTheScaleFoundAtFullTime) {
+// Resuming stays in the finished match and gives back the scale found at full time; the two
+// ways out of the match run the game at its own pace again, so that the front end's timers and
+// preview players move.
+TEST(ResultMenus, ResumeKeepsTheFullTimeScaleAndLeavingTheMatchRunsAtFullSpeed) {
   const struct {
     void (ResultMenuScript::*action)();
     const char* scene;
-  } actions[] = {{&ResultMenuScript::resumeGame, "SCENE4_Football_Match"},
-                 {&ResultMenuScript::goToMainMenu, "SCENE1_Main_Menu"},
-                 {&ResultMenuScript::restartGame, "SCENE4_Football_Match"}};
+    float scale;
+  } actions[] = {{&ResultMenuScript::resumeGame, "SCENE4_Football_Match", 0.0f},
+                 {&ResultMenuScript::goToMainMenu, "SCENE1_Main_Menu", 1.0f},
+                 {&ResultMenuScript::restartGame, "SCENE4_Football_Match", 1.0f}};
   for (size_t m = 0; m < 3; ++m) {
     for (const auto& a : actions) {
       MatchMenus f;
@@ -112,10 +131,17 @@ TEST(ResultMenus, EveryWayOutGivesBackTheScaleFoundAtFullTime) {
       EXPECT_TRUE(menu.gameObject().activeSelf());
       f.frames(1);
       f.takeAdCalls();
-      (menu.*a.action)();
-      EXPECT_EQ(f.takeAdCalls(), Strings{"ShowMediumBannerAd"});
+      // The button is pressed during a frame, in which the referee's full-time step then stops
+      // time again.
+      f.add<DuringNextFrame>(f.world.createObject("Finger"), [&](DuringNextFrame& d) {
+        d.action = [&] {
+          (menu.*a.action)();
+          f.world.time().setTimeScale(0.0f);
+        };
+      });
       f.frames(1);
-      EXPECT_EQ(f.timeScale(), 0.0f) << "menu " << m;
+      EXPECT_EQ(f.takeAdCalls(), Strings{"ShowMediumBannerAd"});
+      EXPECT_EQ(f.timeScale(), a.scale) << "menu " << m << " to " << a.scene;
       EXPECT_EQ(f.activeScene(), a.scene);
     }
   }

@@ -536,4 +536,21 @@ TEST(GoalKeeperMovement, RunsOutAtANearBallAndWalksBackToHisSpot) {
             1.0f + 6.0f * kFrame);
 }
 
+// After a goal kick the spot lies straight behind him, or all but straight behind once his
+// half turn has rounded: he turns round and walks back however exactly it lies behind him.
+TEST(GoalKeeperMovement, WalksBackToASpotStraightOrNearlyStraightBehindHim) {
+  for (const float offset : {0.0f, 1e-4f, -1e-4f, 0.5f}) {
+    KeeperPitch pitch;
+    engine::Transform& body = pitch.keeperObject->transform();
+    body.setPosition(glm::vec3(offset, 0.0f, 4.0f));
+    body.setEulerAngles(glm::vec3(0.0f, 0.0f, 0.0f));
+    pitch.keeper->state = GoalKeeper_State::GO_ORIGIN;
+    const int frames = pitch.stepWhile(GoalKeeper_State::GO_ORIGIN, 300);
+    EXPECT_LT(frames, 300) << "offset " << offset;
+    EXPECT_EQ(pitch.keeper->state, GoalKeeper_State::RESTING) << "offset " << offset;
+    EXPECT_LT(glm::distance(body.position(), glm::vec3(0.0f)), 1.0f + 6.0f * kFrame)
+        << "offset " << offset;
+  }
+}
+
 }  // namespace

@@ -89,11 +89,12 @@ BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem:
 }
 
 std::vector<BinaryRun> runBinaries(const std::vector<std::vector<std::string>>& argLists,
-                                   const std::filesystem::path& dir, const std::string& label) {
+                                   const std::filesystem::path& dir, const std::string& label,
+                                   unsigned workers) {
   std::vector<BinaryRun> runs(argLists.size());
   std::atomic<size_t> next{0};
-  const unsigned workers =
-      std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), argLists.size()));
+  if (workers == 0) workers = std::thread::hardware_concurrency();
+  workers = std::max(1u, std::min<unsigned>(workers, argLists.size()));
   std::vector<std::thread> pool;
   for (unsigned w = 0; w < workers; ++w) {
     pool.emplace_back([&] {

@@ -36,8 +36,10 @@ struct ScratchDir {
 BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem::path& dir,
                     const std::string& label, bool withTrace = true);
 
-/// Runs several argument lists at once, as many at a time as the machine has cores.
+/// Runs several argument lists at once, `workers` at a time (0: as many as the machine has
+/// cores).
 std::vector<BinaryRun> runBinaries(const std::vector<std::vector<std::string>>& argLists,
-                                   const std::filesystem::path& dir, const std::string& label);
+                                   const std::filesystem::path& dir, const std::string& label,
+                                   unsigned workers = 0);
 
 }  // namespace match_test

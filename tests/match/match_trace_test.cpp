@@ -169,4 +169,41 @@ TEST_F(MatchTraceTest, PositionsHaveFixedDecimalsAndNoNegativeZero) {
   EXPECT_EQ(text.find("-0.00"), std::string::npos);
 }
 
+// Position lines come only when asked for, one per interval of game time, with the keepers
+// local first and the steered player's name and place (or null).
+TEST_F(MatchTraceTest, PositionLinesComeEveryIntervalOfGameTimeOnlyWhenAskedFor) {
+  engine::GameObject& keeper = world_.createObject("Keeper");
+  keeper.transform().setPosition({0.0f, 0.3f, -48.5f});
+  engine::GameObject& keeperOponent = world_.createObject("Keeper Oponent");
+  keeperOponent.transform().setPosition({-0.004f, 0.3f, 48.5f});
+  referee_->keeper = &keeper;
+  referee_->keeper_oponent = &keeperOponent;
+  ball_->transform().setPosition({1.234f, 0.5f, -2.0f});
+  for (int i = 0; i < 30; ++i) world_.frame(kDt);
+  EXPECT_TRUE(lines("pos").empty()) << "no interval set";
+
+  trace_->setPositionInterval(0.25);
+  for (int i = 0; i < 30; ++i) world_.frame(kDt);
+  ball_->inputPlayer = home_;
+  home_->transform().setPosition({3.0f, 0.3f, -4.5f});
+  for (int i = 0; i < 29; ++i) world_.frame(kDt);
+  const auto pos = lines("pos");
+  // With the interval set, game time ran from 0.5 to about 1.48 s: a line in the first frame at
+  // or after 0.5, 0.75, 1.0 and 1.25.
+  ASSERT_EQ(pos.size(), 4u) << text_->str();
+  for (size_t i = 0; i < pos.size(); ++i) {
+    const double due = 0.25 * static_cast<double>(i + 2);
+    EXPECT_GE(pos[i]["time"].get<double>(), due - 1e-3) << i;
+    EXPECT_LE(pos[i]["time"].get<double>(), due + kDt + 1e-3) << i;
+  }
+  const std::string text = text_->str();
+  EXPECT_NE(text.find("\"ball\":[1.23,0.50,-2.00],\"keepers\":[[0.00,0.30,-48.50],[0.00,0.30,"
+                      "48.50]],\"steered\":null"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(pos.back()["steered"]["name"], "Home \"FL\"");
+  EXPECT_EQ(pos.back()["steered"]["pos"], nlohmann::json::parse("[3.0,0.3,-4.5]"));
+  EXPECT_EQ(text.find("-0.00"), std::string::npos);
+}
+
 }  // namespace

@@ -112,6 +112,14 @@ struct TriggerPitch {
     box.size = size;
     return o.addComponent<T>();
   }
+  /// A goal mouth 8 wide and 3 high at z = 60, turned so that its face toward the pitch (the
+  /// side z < 58.5) is the one a scoring ball comes through.
+  Goal_Script& goal() {
+    auto& g =
+        volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f), glm::vec3(8.0f, 3.0f, 3.0f));
+    g.transform().setEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
+    return g;
+  }
   void putBall(glm::vec3 at) {
     ballBody->setPosition(at);
     ballBody->setVelocity(glm::vec3(0.0f));
@@ -271,6 +279,77 @@ TEST(LineVolumes, DoNothingOutsideOpenPlay) {
   }
 }
 
+// The ball beyond a line when open play resumes (it went over while the restart was staged, or
+// the restart's kick sent it there) is out at once, with the same call as a crossing in play.
+TEST(LineVolumes, ABallBeyondALineWhenOpenPlayResumesIsOut) {
+  for (const Line& line : kLines) {
+    LinePitch pitch;
+    const glm::vec3 over = line.inside + glm::vec3(0.0f, 0.2f, 0.0f);
+    pitch.referee->state = InGameState::CORNER_CHASING;
+    pitch.ballBody->setKinematic(true);
+    pitch.putBall(over);
+    pitch.step(3);
+    EXPECT_TRUE(pitch.log->triggers.empty()) << line.name;
+    pitch.ballBody->setKinematic(false);
+    pitch.referee->state = InGameState::PLAYING;
+    pitch.step();
+    const bool touch = std::string(line.name) == "touch line";
+    EXPECT_EQ(pitch.referee->state, touch ? InGameState::THROW_IN : InGameState::CORNER)
+        << line.name;
+    EXPECT_FLOAT_EQ(pitch.referee->timeToChangeState, 2.0f) << line.name;
+    if (touch) {
+      EXPECT_NEAR(glm::distance(pitch.referee->positionSide, over), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(pitch.log->triggers.size(), 1u) << line.name;
+  }
+}
+
+// A restart's kick that goes straight over a line is out even if the ball has bounced back in
+// by the time the referee hands back to open play; a ball that crossed while the referee was
+// still counting down to the last call is not called twice.
+TEST(LineVolumes, ARestartKickedOverALineIsOutOnceOpenPlayResumes) {
+  const struct {
+    InGameState during;
+    InGameState then;
+    bool out;
+  } cases[] = {{InGameState::CORNER_DOING_2, InGameState::CORNER_DONE, true},
+               {InGameState::THROW_IN_DOING, InGameState::THROW_IN_DONE, true},
+               {InGameState::GOAL_KICK_KICKING, InGameState::GOAL_KICK_KICKING, true},
+               {InGameState::THROW_IN, InGameState::THROW_IN_CHASING, false},
+               {InGameState::GOAL, InGameState::PREPARE_TO_KICK_OFF, false}};
+  for (const auto& c : cases) {
+    for (const Line& line : kLines) {
+      const std::string what = std::string(line.name) + " in " + toString(c.during);
+      LinePitch pitch;
+      pitch.referee->state = c.during;
+      const glm::vec3 over = line.inside + line.along * 3.0f + glm::vec3(0.0f, 0.2f, 0.0f);
+      pitch.putBall(over);
+      pitch.step();
+      pitch.putBall(glm::vec3(0.0f, 0.2f, 10.0f));
+      pitch.step(2);
+      EXPECT_TRUE(pitch.log->triggers.empty()) << what;
+      pitch.referee->state = c.then;
+      pitch.step();
+      pitch.referee->state = InGameState::PLAYING;
+      pitch.step(2);
+      if (!c.out) {
+        EXPECT_EQ(pitch.referee->state, InGameState::PLAYING) << what;
+        EXPECT_TRUE(pitch.log->triggers.empty()) << what;
+        continue;
+      }
+      const bool touch = std::string(line.name) == "touch line";
+      EXPECT_EQ(pitch.referee->state, touch ? InGameState::THROW_IN : InGameState::CORNER) << what;
+      EXPECT_EQ(pitch.log->triggers.size(), 1u) << what;
+      if (touch) {
+        EXPECT_NEAR(glm::distance(pitch.referee->positionSide, over), 0.0f, 1e-4f) << what;
+      } else {
+        ASSERT_NE(pitch.referee->cornerSource, nullptr) << what;
+        EXPECT_EQ(pitch.referee->cornerSource->gameObject().name(), "CornerUp") << what;
+      }
+    }
+  }
+}
+
 std::shared_ptr<const engine::ClipSet> keeperClips() {
   std::vector<engine::AnimationClip> clips;
   clips.emplace_back("goalkeeper_throw_out", 0.3f, false);
@@ -299,8 +378,7 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
     keeper.state = GoalKeeper_State::STOLE_BALL;
     auto& animation = keeper.gameObject().addComponent<engine::Animation>();
     animation.setClips(keeperClips());
-    auto& goal = pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f),
-                                           glm::vec3(8.0f, 3.0f, 3.0f));
+    Goal_Script& goal = pitch.goal();
     goal.goalKeeper = &keeper.gameObject();
     goal.ingame = pitch.referee;
     engine::GameObject& carrier = pitch.world.createObject("Carrier");
@@ -343,11 +421,59 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
   }
 }
 
+struct GoalPathCase {
+  const char* name;
+  std::vector<glm::vec3> path;
+  bool scores;
+};
+
+// Only a ball whose centre passes the pitch-side face touching it between the posts and under
+// the bar scores; the face's rectangle is 8 wide and reaches 2.5 high, and the ball's radius is
+// 0.2.
+TEST(Goal_Script, OnlyABallComingInFromThePitchBetweenThePostsAndUnderTheBarScores) {
+  const GoalPathCase cases[] = {
+      {"through the mouth", {{0.0f, 0.5f, 50.0f}, {0.0f, 1.0f, 60.0f}}, true},
+      {"grazing a post", {{4.1f, 1.0f, 50.0f}, {3.5f, 1.0f, 60.0f}}, true},
+      {"under the bar", {{0.0f, 2.6f, 55.0f}, {0.0f, 2.0f, 60.0f}}, true},
+      {"from behind the goal",
+       {{10.0f, 1.0f, 50.0f}, {10.0f, 1.0f, 70.0f}, {0.0f, 1.0f, 70.0f}, {0.0f, 1.0f, 60.0f}},
+       false},
+      {"through a side net", {{10.0f, 1.0f, 60.0f}, {0.0f, 1.0f, 60.0f}}, false},
+      {"down through the roof", {{0.0f, 10.0f, 60.0f}, {0.0f, 1.0f, 60.0f}}, false},
+      {"over the bar, then down behind it",
+       {{0.0f, 6.0f, 50.0f}, {0.0f, 6.0f, 62.0f}, {0.0f, 1.0f, 60.0f}},
+       false},
+      {"past the post, then sideways in",
+       {{5.0f, 1.0f, 50.0f}, {5.0f, 1.0f, 59.0f}, {0.0f, 1.0f, 60.0f}},
+       false},
+      {"carried in from behind the line",
+       {{0.0f, 0.5f, 50.0f}, {6.0f, 0.5f, 57.0f}, {6.0f, 0.5f, 60.0f}, {0.0f, 0.5f, 60.0f}},
+       false},
+  };
+  for (const GoalPathCase& c : cases) {
+    TriggerPitch pitch;
+    GoalKeeper_Script& keeper = pitch.keeper("GoalKeeper", glm::vec3(0.0f, 0.0f, 57.0f));
+    Goal_Script& goal = pitch.goal();
+    goal.goalKeeper = &keeper.gameObject();
+    goal.ingame = pitch.referee;
+    pitch.putBall(glm::vec3(0.0f, 0.2f, 0.0f));
+    pitch.step();
+    for (const glm::vec3& at : c.path) {
+      pitch.putBall(at);
+      pitch.step();
+    }
+    pitch.step();
+    EXPECT_EQ(pitch.referee->score_visiting, c.scores ? 1 : 0) << c.name;
+    EXPECT_EQ(pitch.referee->state, c.scores ? InGameState::GOAL : InGameState::PLAYING) << c.name;
+    EXPECT_EQ(keeper.state, c.scores ? GoalKeeper_State::GOAL_KICK : GoalKeeper_State::RESTING)
+        << c.name;
+  }
+}
+
 TEST(Goal_Script, IgnoresEverythingButTheBall) {
   TriggerPitch pitch;
   GoalKeeper_Script& keeper = pitch.keeper("GoalKeeper", glm::vec3(0.0f, 0.0f, 57.0f));
-  auto& goal =
-      pitch.volume<Goal_Script>("Goal", glm::vec3(0.0f, 1.0f, 60.0f), glm::vec3(8.0f, 3.0f, 3.0f));
+  Goal_Script& goal = pitch.goal();
   goal.goalKeeper = &keeper.gameObject();
   goal.ingame = pitch.referee;
   Player_Script& forward = pitch.player("Forward", "OponentTeam", glm::vec3(0.0f, 0.0f, 40.0f));
@@ -477,6 +603,18 @@ TEST(Area_Script, SendsAGoalkeeperWhoLeavesHisAreaBackInAnyMatchState) {
     keeper.transform().setPosition(glm::vec3(0.0f, 0.0f, 38.0f));
     pitch.step();
     EXPECT_EQ(keeper.state, GoalKeeper_State::GO_ORIGIN) << tag;
+    EXPECT_EQ(pitch.log->triggers, std::vector<std::string>{"area_exit Area"}) << tag;
+
+    // Still outside, he sets off after the ball again (as the end of a dive makes him): he is
+    // sent back once more, not left to chase it up the pitch. Back inside, he may chase.
+    keeper.state = GoalKeeper_State::STOLE_BALL;
+    pitch.step();
+    EXPECT_EQ(keeper.state, GoalKeeper_State::GO_ORIGIN) << tag;
+    keeper.transform().setPosition(glm::vec3(0.0f, 0.0f, 45.0f));
+    pitch.step();
+    keeper.state = GoalKeeper_State::STOLE_BALL;
+    pitch.step(2);
+    EXPECT_EQ(keeper.state, GoalKeeper_State::STOLE_BALL) << tag;
     EXPECT_EQ(pitch.log->triggers, std::vector<std::string>{"area_exit Area"}) << tag;
   }
 }

@@ -171,6 +171,47 @@ TEST(RefereeHalves, HalfTimeWaitsForOpenPlayAtMinute46ThenVisitorsKickOff) {
   expectKickOff(f, {f.visitors[0], f.visitors[1], -1.0f});
 }
 
+// A goal finds the keepers wherever they are: the one at his spot rests, the one away from it
+// walks back instead of standing there for the rest of the match.
+TEST(RefereeGoal, SendsAKeeperAwayFromHisSpotHomeAndLetsTheOneAtItRest) {
+  MatchFixture f;
+  startOpenPlay(f);
+  f.keeper->state = GoalKeeper_State::STOLE_BALL;
+  f.keeper->transform().setPosition(glm::vec3(6.0f, MatchFixture::kGround, -20.0f));
+  f.keeperOponent->state = GoalKeeper_State::GOAL_KICK;
+  scoreGoal(f, true);
+  f.stepUntil([&] { return f.locals[0]->state == Player_State::THROW_IN; }, 400);
+  EXPECT_EQ(f.keeper->state, GoalKeeper_State::GO_ORIGIN);
+  EXPECT_EQ(f.keeperOponent->state, GoalKeeper_State::RESTING);
+  f.step(10);
+  EXPECT_EQ(f.keeper->state, GoalKeeper_State::GO_ORIGIN) << "the countdown keeps him going";
+}
+
+// Half time may come while a keeper holds the ball: the second half still starts with the ball
+// free on the centre spot, the keeper's hands empty and the visitors' kicker on it.
+TEST(RefereeHalves, TheSecondHalfTakesTheBallFromAKeeperWhoHoldsIt) {
+  const GoalKeeper_State holding[] = {GoalKeeper_State::GET_BALL_DOWN,
+                                      GoalKeeper_State::UP_WITH_BALL, GoalKeeper_State::PASS_HAND};
+  for (const GoalKeeper_State s : holding) {
+    SCOPED_TRACE(toString(s));
+    MatchFixture f;
+    startOpenPlay(f);
+    f.clock->minutes = 45;
+    f.step();
+    f.keeper->state = s;
+    f.keeper->transform().setPosition(glm::vec3(0.0f, MatchFixture::kGround, -41.0f));
+    f.ballBody->setKinematic(true);
+    f.ball->transform().setPosition(glm::vec3(0.0f, 1.5f, -40.0f));
+    f.clock->minutes = 46;
+    f.step(2);
+    EXPECT_EQ(f.referee->bFirstHalf, 2);
+    EXPECT_FALSE(f.keeper->holdsBall());
+    EXPECT_EQ(f.keeper->state, GoalKeeper_State::GO_ORIGIN);
+    EXPECT_FALSE(f.ballBody->kinematic());
+    expectKickOff(f, {f.visitors[0], f.visitors[1], -1.0f});
+  }
+}
+
 /// A result menu with its own show step, as the real menus have.
 class RecordingMenu : public engine::Component, public ResultMenuScreen {
  public:
