@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The build's own makes need not say which folder they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test test-asan test-tsan play bench bench-compare clean assets format check-format
+.PHONY: all deps build test test-asan test-tsan play bench bench-compare clean assets fuzz format check-format
 
 all: build
 
@@ -48,8 +48,12 @@ bench: build
 bench-compare: build
 	@python3 scripts/bench-compare $(OTHER) build/bench/nutmeg_bench
 
+# Each fuzz target for FUZZ_SECONDS (default 300) under the sanitizers; see scripts/fuzz.
+fuzz: deps
+	@bash scripts/fuzz
+
 clean:
-	@rm -rf build build-asan build-tsan
+	@rm -rf build build-asan build-tsan build-fuzz
 
 # Regenerates the committed models, textures and sounds from tools/.
 assets:

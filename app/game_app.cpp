@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -98,8 +100,7 @@ constexpr int kDefaultAway = 2;
 
 void storeTeam(engine::PreferenceStore& store, const char* idKey, const char* nameKey, int id) {
   const TeamEntry* team = findTeam(id);
-  store.setInt(idKey, team->id);
-  store.setString(nameKey, team->name);
+  store.setValues({{idKey, team->id}, {nameKey, team->name}});
 }
 
 // The selection screens store both the kit name and the id of each side; the match reads both.
@@ -138,6 +139,17 @@ void storeTeams(engine::PreferenceStore& store, const Options& options) {
   }
 }
 
+// A trace that could not be written in full (a full disk) makes the run fail, saying so.
+bool traceWritten(std::ofstream* stream, const std::string& file) {
+  if (stream == nullptr) return true;
+  errno = 0;
+  stream->close();
+  if (!stream->fail()) return true;
+  std::fprintf(stderr, "%s: cannot write the trace file (%s)\n", file.c_str(),
+               errno != 0 ? std::strerror(errno) : "write failed");
+  return false;
+}
+
 }  // namespace
 
 int runGame(const Options& given) {
@@ -168,12 +180,14 @@ int runGame(const Options& given) {
   game.assets = assets;
   game.prefs = options.prefs.empty() ? engine::PreferenceStore::defaultPath()
                                      : std::filesystem::path(options.prefs);
+  std::ofstream* traceStream = nullptr;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
     if (!*file) {
       std::fprintf(stderr, "%s: cannot open the trace file for writing\n", options.trace.c_str());
       return 1;
     }
+    traceStream = file.get();
     game.trace = std::move(file);
   }
   game.transformTime = options.transformTime;
@@ -230,7 +244,8 @@ int runGame(const Options& given) {
       crashIfAsked(options, world);
     }
     endRun(trace, false);
-    return window->finish();
+    const int windowed = window->finish();
+    return traceWritten(traceStream, options.trace) ? windowed : 1;
   }
   const float dt = static_cast<float>(options.frameTime);
   const auto started = std::chrono::steady_clock::now();
@@ -250,5 +265,5 @@ int runGame(const Options& given) {
       break;
   }
   endRun(trace, options.live);
-  return 0;
+  return traceWritten(traceStream, options.trace) ? 0 : 1;
 }

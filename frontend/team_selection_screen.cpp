@@ -69,8 +69,7 @@ void TeamSelectionScreen::showCurrentTeam() {
     spdlog::error("{} has no preference store; the team choice cannot reach the match", typeName());
     return;
   }
-  prefs->setInt(screen_.idKey, team.getId());
-  prefs->setString(screen_.nameKey, team.getName());
+  prefs->setValues({{screen_.idKey, team.getId()}, {screen_.nameKey, team.getName()}});
   spdlog::info("{} = {} (id {})", screen_.nameKey, team.getName(), team.getId());
 
   // The kit is dressed from what the store holds, the same look-up the match makes.

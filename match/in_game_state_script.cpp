@@ -177,8 +177,8 @@ void InGameState_Script::handlePlaying() {
     // from what is already there.
     if (!scoreStored_ || storedLocal_ != score_local || storedVisiting_ != score_visiting) {
       if (engine::PreferenceStore* prefs = preferences(world())) {
-        prefs->setInt(PreferenceKeys::SCORE_LOCAL, score_local);
-        prefs->setInt(PreferenceKeys::SCORE_VISIT, score_visiting);
+        prefs->setValues({{PreferenceKeys::SCORE_LOCAL, score_local},
+                          {PreferenceKeys::SCORE_VISIT, score_visiting}});
       }
       scoreStored_ = true;
       storedLocal_ = score_local;

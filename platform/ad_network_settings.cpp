@@ -92,7 +92,8 @@ void AdNetworkSettings::read(const engine::JsonFile& file, const nlohmann::json&
     const Key* key = find(name);
     if (key == nullptr) file.fail(at, "unknown ad network setting");
     std::visit(
-        [&](auto member) {
+        // Named capture: clang 14 (the fuzz build) cannot capture a structured binding.
+        [&, &value = value](auto member) {
           using T = std::remove_reference_t<decltype(this->*member)>;
           if constexpr (std::is_same_v<T, bool>) {
             this->*member = file.boolean(value, at);

@@ -83,6 +83,7 @@ class Component {
   bool started_ = false;
   bool liveEnabled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;
+  bool faulted_ = false;      // a callback threw; logged once
   unsigned long serial_ = 0;  // order of addition; decides the first frame it takes part in
 
   // Hooks this component's class leaves empty, found out on their first call.

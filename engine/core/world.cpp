@@ -1,9 +1,13 @@
 #include "engine/core/world.hpp"
 
+#include <cxxabi.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -87,6 +91,34 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     if (!o->destroyed_ && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
   }
   return out;
+}
+
+void World::hookFailed(Component& c, const char* hook, const char* what) {
+  if (c.faulted_) return;
+  c.faulted_ = true;
+  std::string type = c.typeName();
+  if (type.empty()) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    type = status == 0 && readable != nullptr ? readable : typeid(c).name();
+    std::free(readable);
+  }
+  const std::string fault = "component '" + type + "' on object '" + c.owner_->name() +
+                            "' failed in " + hook + ": " + what;
+  if (sceneLoads_ > 0 && loadFault_.empty()) loadFault_ = fault;
+  spdlog::error("{}; the component is disabled", fault);
+  stopRoutines(c);
+  cancelInvoke(c, nullptr);
+  c.setEnabled(false);
+}
+
+void World::beginSceneLoad() {
+  if (sceneLoads_++ == 0) loadFault_.clear();
+}
+
+std::string World::endSceneLoad() {
+  if (sceneLoads_ > 0) --sceneLoads_;
+  return sceneLoads_ == 0 ? std::exchange(loadFault_, {}) : loadFault_;
 }
 
 void World::beginBatch() { ++batchDepth_; }
@@ -380,7 +412,7 @@ void World::runFixedSteps() {
     if (time_.accumulator_ < 0.0f) time_.accumulator_ = 0.0f;
     ++steps;
     time_.inFixedStep_ = true;
-    forEachSubscriber(kFixedUpdateList, [](Component& c) {
+    forEachSubscriber(kFixedUpdateList, [this](Component& c) {
       if (c.started_) callHook(c, "onFixedUpdate", [&] { c.onFixedUpdate(); });
     });
     for (auto& s : systems_) s.system->physicsStep(step);
@@ -420,7 +452,7 @@ void World::runRoutines(Routine::Wait phase) {
     // Resuming may start routines (reallocating the vector): work on a moved-out copy.
     Routine r = std::move(slot.routine);
     const unsigned long id = slot.id;
-    r.resume();
+    callHook(*slot.owner, "a routine", [&] { r.resume(); });
     for (auto& s : routines_) {
       if (s.id == id) {
         if (s.owner != nullptr) {
@@ -452,7 +484,7 @@ void World::runDelayedCalls() {
     DelayedCall d = std::move(*it);
     delayed_.erase(it);
     if (d.owner->destroyed_) continue;
-    d.call();
+    callHook(*d.owner, "a delayed call", [&] { d.call(); });
   }
 }
 
@@ -484,7 +516,7 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
     return {};
   }
   const unsigned long id = nextRoutineId_++;
-  routine.resume();
+  callHook(owner, "a routine", [&] { routine.resume(); });
   if (routine.done()) return RoutineHandle{id};
   RoutineSlot slot{&owner, std::move(routine), id};
   noteSuspension(slot);
@@ -522,7 +554,7 @@ void World::frame(float unscaledDt) {
   runRoutines(Routine::Wait::NextFrame);
   runDelayedCalls();
   for (auto& s : systems_) s.system->afterUpdate(time_.deltaTime_);
-  forEachSubscriber(kLateUpdateList, [](Component& c) {
+  forEachSubscriber(kLateUpdateList, [this](Component& c) {
     if (c.started_) callHook(c, "onLateUpdate", [&] { c.onLateUpdate(); });
   });
   for (auto& s : systems_) s.system->draw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,23 @@ class World {
   /// Runs `action` at the end of the current frame (step 10), or at once between frames.
   void atEndOfFrame(std::function<void()> action);
 
+  /// Every component callback runs through here; `hook` names it ("onUpdate"). A callback that
+  /// throws does not stop the game: the component's first fault is logged as an error naming its
+  /// type, its object and the callback, and the component is disabled. While a scene load is
+  /// under way the fault is also kept for the loader, which then fails the load.
+  template <class F>
+  void callHook(Component& c, const char* hook, F&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      hookFailed(c, hook, e.what());
+    }
+  }
+  /// Between these, faults of component callbacks are kept; endSceneLoad gives the first (empty
+  /// when there was none).
+  void beginSceneLoad();
+  std::string endSceneLoad();
+
   /// Runs one frame with the given unscaled frame time (seconds, capped at kMaxFrameTime).
   void frame(float unscaledDt);
   /// True while World::frame runs (end-of-frame actions run after it has ended).
@@ -171,13 +189,6 @@ class World {
   /// Marks a new scene start for timeSinceSceneLoad.
   void markSceneStart() { time_.sceneStart_ = time_.time_; }
 
-  /// Every call of a component's hook (created, enabled, per-frame, trigger...) goes through
-  /// here; `hook` names it ("onUpdate").
-  template <class F>
-  static void callHook(Component& /*c*/, const char* /*hook*/, F&& call) {
-    call();
-  }
-
  private:
   friend class GameObject;
   friend class Component;
@@ -201,6 +212,7 @@ class World {
     unsigned long resumeFrame = 0;  // the first frame (by frame count) that may resume it
   };
 
+  void hookFailed(Component& c, const char* hook, const char* what);
   void componentAdded(Component& c);
   void deliverCreateEnable(Component& c);
   void activationChanged(GameObject& root, bool wasActive);
@@ -256,6 +268,8 @@ class World {
   bool quitRequested_ = false;
   bool presenting_ = true;
   int sweepHold_ = 0;
+  int sceneLoads_ = 0;
+  std::string loadFault_;
   unsigned long structureRevision_ = 0;
 };
 

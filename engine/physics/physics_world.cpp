@@ -461,19 +461,19 @@ bool PhysicsWorld::isDestroyed(const Component& c) { return c.destroyed_; }
 // A class that leaves a hook empty is not called for it again.
 void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) {
   if (!c.hasHook(Component::kHookTriggerEnter)) return;
-  World::callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+  c.world().callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
 }
 void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) {
   if (!c.hasHook(Component::kHookTriggerStay)) return;
-  World::callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+  c.world().callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
 }
 void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) {
   if (!c.hasHook(Component::kHookTriggerExit)) return;
-  World::callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+  c.world().callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
 }
 void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
   if (!c.hasHook(Component::kHookContactStay)) return;
-  World::callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
+  c.world().callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
 }
 
 }  // namespace engine

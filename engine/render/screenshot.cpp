@@ -5,7 +5,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -79,8 +81,22 @@ void Screenshot::writePng(const std::filesystem::path& file) const {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
   }
-  if (stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
-    throw std::runtime_error(file.string() + ": cannot write the PNG (is the folder writable?)");
+  // Written through our own stream, so that a failure anywhere up to the close is seen (the
+  // encoder's own file writing does not report a full disk).
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    throw std::runtime_error(file.string() + ": cannot write the PNG (" + std::strerror(errno) +
+                             ")");
+  }
+  const auto append = [](void* stream, void* data, int size) {
+    static_cast<std::ofstream*>(stream)->write(static_cast<const char*>(data), size);
+  };
+  const bool encoded =
+      stbi_write_png_to_func(append, &out, width, height, 4, pixels.data(), width * 4) != 0;
+  out.close();
+  if (!encoded || out.fail()) {
+    throw std::runtime_error(file.string() + ": cannot write the PNG (" +
+                             (errno != 0 ? std::strerror(errno) : "write failed") + ")");
   }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/resources/gltf_model_reader.hpp"
 
-#include <glm/gtc/type_ptr.hpp>
 #include <spdlog/spdlog.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
 
 #include "engine/resources/gltf_document.hpp"
 #include "engine/resources/resources.hpp"
@@ -138,6 +140,10 @@ std::vector<std::unique_ptr<Mesh>> readGltfMeshes(const GltfDocument& doc, Resou
         i += static_cast<uint32_t>(first);
       }
       const auto tris = triangleList(idx, prim.mode);
+      if (tris.size() % 3 != 0) {
+        doc.fail(field + ".indices",
+                 std::to_string(tris.size()) + " indices do not make whole triangles");
+      }
 
       if (const int a = attribute(prim, "NORMAL"); a >= 0) {
         const auto nrm = doc.readFloats(a, field + ".NORMAL", 3);
@@ -194,7 +200,11 @@ std::vector<std::unique_ptr<Mesh>> readGltfMeshes(const GltfDocument& doc, Resou
       data.joints.clear();
       data.weights.clear();
     }
-    out.push_back(std::make_unique<Mesh>(std::move(data), skeleton));
+    try {
+      out.push_back(std::make_unique<Mesh>(std::move(data), skeleton));
+    } catch (const std::invalid_argument& e) {
+      doc.fail(meshField, e.what());
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/resources/json_nesting.hpp"
 #include "engine/resources/resource_error.hpp"
 
 namespace engine {
@@ -15,9 +16,11 @@ JsonFile::JsonFile(std::filesystem::path file) : file_(std::move(file)) {
   std::stringstream text;
   text << in.rdbuf();
   try {
-    root_ = nlohmann::json::parse(text.str());
+    root_ = parseJsonText(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     throw ResourceError(file_, "", std::string("not valid JSON (") + e.what() + ")");
+  } catch (const JsonLimitError& e) {
+    throw ResourceError(file_, "", e.what());
   }
 }
 

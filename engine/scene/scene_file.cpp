@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/resources/json_nesting.hpp"
 #include "engine/scene/component_registry.hpp"
 
 namespace engine {
@@ -16,7 +17,7 @@ nlohmann::ordered_json readSceneFile(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    return nlohmann::ordered_json::parse(text.str(), nullptr, true, true);
+    return parseJsonText<nlohmann::ordered_json>(text.str(), true);
   } catch (const nlohmann::json::parse_error& e) {
     // Drop the library's "[json.exception.parse_error.101] " prefix; the rest has line and column.
     std::string message = e.what();
@@ -25,6 +26,8 @@ nlohmann::ordered_json readSceneFile(const std::filesystem::path& file) {
       message = message.substr(bracket + 2);
     }
     throw SceneError(name, "", "", message);
+  } catch (const JsonLimitError& e) {
+    throw SceneError(name, "", "", e.what());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/scene/contained_path.hpp"
 #include "engine/scene/object_path.hpp"
 #include "engine/scene/scene_file.hpp"
 
@@ -41,11 +42,25 @@ std::string indexed(const std::string& base, const char* key, size_t i) {
   return base + key + "[" + std::to_string(i) + "]";
 }
 
+// Objects may nest this deep, counting prefab roots; deeper hierarchies are refused before they
+// exhaust the stack of the code that builds or walks them.
+constexpr int kMaxObjectNesting = 100;
+
 std::string labelOf(const GameObject& o) {
   std::string out = o.name();
   for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) out = p->name() + "/" + out;
   return out;
 }
+
+// Where a new object goes: under `object` (null: a scene root), whose label is `label`, at
+// `depth` ancestors.
+struct Parent {
+  GameObject* object = nullptr;
+  const std::string* label = nullptr;
+  int depth = 0;
+
+  std::string prefix() const { return label != nullptr ? *label + "/" : std::string(); }
+};
 
 // The state of one build: the documents read, the objects made and what is left to bind.
 class SceneBuild {
@@ -121,7 +136,7 @@ class SceneBuild {
       if (entry.is_object() && entry.contains("include")) {
         include(entry, file, where);
       } else {
-        buildObject(entry, nullptr, nullptr, false, file, where, nullptr);
+        buildObject(entry, Parent{}, nullptr, false, file, where, nullptr);
       }
     }
   }
@@ -130,6 +145,9 @@ class SceneBuild {
     checkKeys(entry, {"include"}, file, where);
     const std::string relative = stringMember(entry, "include", file, where);
     const fs::path path = fs::path(file).parent_path() / relative;
+    if (!isInsideFolder(path, assetRoot())) {
+      fail(file, where, "include", "'" + relative + "' lies outside the asset folder");
+    }
     const fs::path canonical = fs::weakly_canonical(path);
     if (std::find(includeStack_.begin(), includeStack_.end(), canonical) != includeStack_.end()) {
       fail(file, where, "include", "'" + relative + "' includes itself");
@@ -145,10 +163,14 @@ class SceneBuild {
 
   // `context` is where relative references written in `file` start; `ownContext` makes the new
   // object that start (a prefab's root). `nameOverride` names a prefab root after its instance.
-  GameObject& buildObject(const Json& node, GameObject* parent, GameObject* context,
+  GameObject& buildObject(const Json& node, const Parent& parent, GameObject* context,
                           bool ownContext, const std::string& file, const std::string& where,
                           const std::string* nameOverride) {
     if (!node.is_object()) fail(file, where, "", "expected an object");
+    if (parent.depth >= kMaxObjectNesting) {
+      fail(file, where, "children",
+           "objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
+    }
     if (node.contains("prefab")) {
       return buildInstance(node, parent, context, ownContext, file, where, nameOverride);
     }
@@ -156,29 +178,32 @@ class SceneBuild {
     const Json* written = member(node, "name");
     std::string early = where;
     if (nameOverride != nullptr || (written != nullptr && written->is_string())) {
-      early = (parent != nullptr ? labelOf(*parent) + "/" : "") +
-              (nameOverride != nullptr ? *nameOverride : written->get<std::string>());
+      early =
+          parent.prefix() + (nameOverride != nullptr ? *nameOverride : written->get<std::string>());
     }
     checkKeys(node, {"name", "tag", "active", "transform", "components", "children"}, file, early);
     std::string name = stringMember(node, "name", file, early);
     if (nameOverride != nullptr) name = *nameOverride;
 
-    GameObject& o = world_.createObject(name, parent);
+    GameObject& o = world_.createObject(name, parent.object);
     planIndex_[&o] = plans_.size();
     plans_.push_back(ObjectPlan{&o, {}});
-    if (parent == nullptr) roots_.push_back(&o);
+    if (parent.object == nullptr) roots_.push_back(&o);
     if (ownContext) context = &o;
 
-    const std::string label = labelOf(o);
+    // Named once from its parent's name, not by walking up: deep hierarchies stay linear.
+    const std::string label = parent.prefix() + name;
     applyProperties(o, node, file, label);
     if (const Json* comps = member(node, "components")) {
       addComponents(o, *comps, context, file, label);
     }
-    if (const Json* kids = member(node, "children")) addChildren(o, *kids, context, file, label);
+    if (const Json* kids = member(node, "children")) {
+      addChildren(o, *kids, context, file, label, parent.depth + 1);
+    }
     return o;
   }
 
-  GameObject& buildInstance(const Json& node, GameObject* parent, GameObject* context,
+  GameObject& buildInstance(const Json& node, const Parent& parent, GameObject* context,
                             bool ownContext, const std::string& file, const std::string& where,
                             const std::string* nameOverride) {
     checkKeys(node,
@@ -195,6 +220,10 @@ class SceneBuild {
 
     fs::path path = prefabDir_ / prefab;
     if (path.extension() != ".json") path += ".json";
+    if (!isInsideFolder(path, assetRoot())) {
+      fail(file, name.value_or(where), "prefab",
+           "prefab '" + prefab + "' lies outside the asset folder");
+    }
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       fail(file, name.value_or(where), "prefab",
@@ -212,14 +241,14 @@ class SceneBuild {
     // What the instance writes is read in its own file; a prefab built on another prefab
     // writes relative to its own root.
     GameObject* patchContext = ownContext ? &root : context;
-    const std::string label = labelOf(root);
+    const std::string label = parent.prefix() + root.name();
     applyProperties(root, node, file, label);
     applyFieldOverrides(root, node, patchContext, file, label);
     if (const Json* comps = member(node, "components")) {
       addComponents(root, *comps, patchContext, file, label);
     }
     if (const Json* kids = member(node, "children")) {
-      addChildren(root, *kids, patchContext, file, label);
+      addChildren(root, *kids, patchContext, file, label, parent.depth + 1);
     }
     if (const Json* overrides = member(node, "overrides")) {
       if (!overrides->is_object()) fail(file, label, "overrides", "expected an object of paths");
@@ -245,7 +274,7 @@ class SceneBuild {
           addComponents(*target, *comps, patchContext, file, targetLabel);
         }
         if (const Json* kids = member(patch, "children")) {
-          addChildren(*target, *kids, patchContext, file, targetLabel);
+          addChildren(*target, *kids, patchContext, file, targetLabel, depthOf(*target) + 1);
         }
       }
     }
@@ -320,12 +349,24 @@ class SceneBuild {
     }
   }
 
+  // `depth` is the number of ancestors the children will have.
   void addChildren(GameObject& o, const Json& kids, GameObject* context, const std::string& file,
-                   const std::string& label) {
+                   const std::string& label, int depth) {
     if (!kids.is_array()) fail(file, label, "children", "expected an array");
+    const Parent parent{&o, &label, depth};
     for (size_t i = 0; i < kids.size(); ++i) {
-      buildObject(kids[i], &o, context, false, file, indexed(label + "/", "children", i), nullptr);
+      buildObject(kids[i], parent, context, false, file, indexed(label + "/", "children", i),
+                  nullptr);
     }
+  }
+
+  // The folder that holds the prefab folder: includes and prefabs stay inside it.
+  fs::path assetRoot() const { return prefabDir_.parent_path(); }
+
+  static int depthOf(const GameObject& o) {
+    int depth = 0;
+    for (const GameObject* p = o.parent(); p != nullptr; p = p->parent()) ++depth;
+    return depth;
   }
 
   // "fields": {"Type": {"field": value}} replaces values on the first component of that type.
@@ -432,7 +473,12 @@ std::vector<GameObject*> SceneLoader::load(const std::filesystem::path& file) {
     world_.endBatch();
     throw;
   }
+  world_.beginSceneLoad();
   world_.endBatch();
+  if (const std::string fault = world_.endSceneLoad(); !fault.empty()) {
+    for (GameObject* root : roots) world_.destroy(*root);
+    throw SceneError(file.string(), "", "", fault);
+  }
   return roots;
 }
 

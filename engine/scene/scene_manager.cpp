@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/scene/contained_path.hpp"
 #include "engine/scene/scene_loader.hpp"
 
 namespace engine {
@@ -121,6 +122,10 @@ bool SceneManager::perform(const Request& r, std::string* error) {
       }
     }
     if (name.empty()) throw SceneError("", "", "", "no scene name given");
+    if (!isInsideFolder(scenePath(name), sceneDir_.parent_path())) {
+      throw SceneError(scenePath(name).string(), "", "",
+                       "scene '" + name + "' lies outside the asset folder");
+    }
     SceneLoader loader(world_, registry_, prefabDir_);
     world_.beginBatch();
     try {
@@ -145,11 +150,36 @@ bool SceneManager::perform(const Request& r, std::string* error) {
     return false;
   }
   world_.clearScene(roots);
+  const std::string previous = activeName_;
   loaded_ = true;
   activeName_ = name;
   activePosition_ = buildList_.positionOf(name);
   world_.markSceneStart();
+  world_.beginSceneLoad();
   world_.endBatch();
+  if (const std::string fault = world_.endSceneLoad(); !fault.empty()) {
+    // A callback of the new scene failed. The scene it replaced is gone by now (its objects saw
+    // their last callbacks before the new ones their first), so it is built again.
+    for (GameObject* root : roots) world_.destroy(*root);
+    pending_.reset();
+    const std::string message = scenePath(name).string() + ": " + fault;
+    if (error != nullptr) {
+      *error = message;
+    } else {
+      spdlog::error("Scene '{}' not loaded, '{}' stays: {}", name, previous, message);
+    }
+    activeName_.clear();
+    activePosition_ = -1;
+    loaded_ = false;
+    if (!previous.empty() && previous != name) {
+      std::string again;
+      if (!perform(Request{previous, -1, false}, &again)) {
+        spdlog::error("Scene '{}' could not be built again: {}", previous, again);
+      }
+    }
+    if (error == nullptr && loadFailed_) loadFailed_(name, scenePath(name).string(), message);
+    return false;
+  }
   spdlog::info("Scene '{}' loaded", name);
   return true;
 }

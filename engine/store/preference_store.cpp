@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,27 +107,56 @@ fs::path withSuffix(const fs::path& file, const std::string& suffix) {
   return out;
 }
 
-// Moves a damaged file to the first free `<file>.corrupt-<N>`; its journal files go with it.
+bool present(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
+}
+
+// Moves a damaged file to the first free `<file>.corrupt-<N>` together with its journal files,
+// or moves nothing: a journal left beside a fresh file would be replayed into it, and nothing is
+// ever deleted. The companions go first, so that a failure leaves every name as it was.
 std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
+  const char* const companions[] = {"-wal", "-journal", "-shm"};
   for (int n = 1; n < std::numeric_limits<int>::max(); ++n) {
     const fs::path target = withSuffix(file, ".corrupt-" + std::to_string(n));
-    const int err = renameNoReplace(file, target);
-    if (err == EEXIST) continue;
-    if (err != 0) {
-      error = std::strerror(err);
-      return std::nullopt;
+    const bool taken = present(target) ||
+                       std::any_of(std::begin(companions), std::end(companions),
+                                   [&](const char* c) { return present(withSuffix(target, c)); });
+    if (taken) continue;
+    std::vector<const char*> moved;
+    int err = 0;
+    for (const char* companion : companions) {
+      if (!present(withSuffix(file, companion))) continue;
+      err = renameNoReplace(withSuffix(file, companion), withSuffix(target, companion));
+      if (err != 0) break;
+      moved.push_back(companion);
     }
-    for (const char* companion : {"-wal", "-journal", "-shm"}) {
-      const fs::path from = withSuffix(file, companion);
-      std::error_code ec;
-      if (!fs::exists(fs::symlink_status(from, ec))) continue;
-      // A journal left beside the fresh file would be replayed into it.
-      if (renameNoReplace(from, withSuffix(target, companion)) != 0) fs::remove(from, ec);
-    }
-    return target;
+    if (err == 0) err = renameNoReplace(file, target);
+    if (err == 0) return target;
+    for (const char* companion : moved)
+      renameNoReplace(withSuffix(target, companion), withSuffix(file, companion));
+    if (err == EEXIST) continue;  // taken in the meantime
+    error = std::strerror(err);
+    return std::nullopt;
   }
   error = "no free name";
   return std::nullopt;
+}
+
+// `file:` URI of a path, for the read-only opening modes.
+std::string fileUri(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (const unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      static const char* const hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?" + query;
 }
 
 }  // namespace
@@ -144,6 +177,8 @@ class SqlitePreferenceFile {
   struct Opened {
     std::unique_ptr<SqlitePreferenceFile> file;
     Problem problem = Problem::None;
+    /// The problem was another connection's lock: trying again may succeed.
+    bool busy = false;
     std::string reason;
     Values values;
   };
@@ -154,6 +189,13 @@ class SqlitePreferenceFile {
   };
 
   static Opened open(const fs::path& path, bool create);
+  /// As open, but while another connection holds a lock (another copy of the game creating or
+  /// converting the file) tries again until kBusyTimeoutMs have passed. Some of those waits, such
+  /// as switching a new file to write-ahead mode, are not covered by SQLite's own busy wait.
+  static Opened openWaiting(const fs::path& path, bool create);
+  /// The values of a sound file opened for reading only (a read-only file or folder, where the
+  /// write-ahead log's index cannot be made); false when that does not work either.
+  static bool readOnly(const fs::path& path, Values& out);
 
   ~SqlitePreferenceFile() {
     lookup_.reset();
@@ -190,6 +232,24 @@ class SqlitePreferenceFile {
       bindText(s, 4, std::get<std::string>(value));
     }
     return run(s);
+  }
+
+  /// All or none: one transaction.
+  std::string upsertAll(const std::vector<PreferenceStore::Entry>& values) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return sqlite3_errmsg(db_);
+    for (const auto& [key, value] : values) {
+      if (std::string error = upsert(key, value); !error.empty()) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+      }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::string error = sqlite3_errmsg(db_);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return error;
+    }
+    return {};
   }
 
   std::string erase(std::string_view key) {
@@ -251,6 +311,7 @@ class SqlitePreferenceFile {
 
   sqlite3* db_;
   fs::path path_;
+  bool busy_ = false;  // the last check failed on another connection's lock
   Statement lookup_;
   Statement upsert_;
   Statement erase_;
@@ -262,19 +323,20 @@ namespace {
 
 using Problem = SqlitePreferenceFile::Problem;
 
-// A failure while reading the file: only damage to the file itself is a reason to move it aside.
+// A failure while reading the file: only SQLite finding the file damaged, or not a database at
+// all, is a reason to move it aside. Everything else (permissions, a folder in its place, locks,
+// I/O) says nothing about its contents.
 Problem readFailure(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-      return Problem::Unavailable;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return Problem::Damaged;
+    default:
+      return Problem::Unavailable;
   }
 }
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 Problem writeFailure(int rc) {
   switch (rc & 0xff) {
@@ -292,6 +354,7 @@ Problem SqlitePreferenceFile::check(bool& fresh, std::string& reason) {
   Statement s;
   auto failed = [&](int rc) {
     reason = std::string("cannot be read (") + sqlite3_errmsg(db_) + ")";
+    busy_ = isBusy(rc);
     return readFailure(rc);
   };
 
@@ -351,6 +414,7 @@ Problem SqlitePreferenceFile::check(bool& fresh, std::string& reason) {
 Problem SqlitePreferenceFile::configure(bool fresh, std::string& reason) {
   auto failed = [&](int rc) {
     reason = std::string("cannot be written (") + sqlite3_errmsg(db_) + ")";
+    busy_ = isBusy(rc);
     return writeFailure(rc);
   };
   if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -412,8 +476,10 @@ SqlitePreferenceFile::Opened SqlitePreferenceFile::open(const fs::path& path, bo
 
   bool fresh = false;
   out.problem = out.file->check(fresh, out.reason);
+  out.busy = out.file->busy_;
   if (out.problem != Problem::None) return out;
   out.problem = out.file->configure(fresh, out.reason);
+  out.busy = out.file->busy_;
   if (out.problem == Problem::Unwritable && !fresh) {
     if (out.file->prepare("SELECT key, type, int_value, string_value FROM prefs", out.file->all_) ==
         SQLITE_OK) {
@@ -421,6 +487,45 @@ SqlitePreferenceFile::Opened SqlitePreferenceFile::open(const fs::path& path, bo
     }
   }
   return out;
+}
+
+SqlitePreferenceFile::Opened SqlitePreferenceFile::openWaiting(const fs::path& path, bool create) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  Opened opened = open(path, create);
+  while (opened.busy && std::chrono::steady_clock::now() < deadline) {
+    opened.file.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    opened = open(path, create);
+  }
+  return opened;
+}
+
+bool SqlitePreferenceFile::readOnly(const fs::path& path, Values& out) {
+  // Without a write-ahead log beside it the file alone holds every value, and can be read as an
+  // immutable file without making the log's index.
+  std::vector<const char*> modes{"mode=ro"};
+  if (!present(withSuffix(path, "-wal"))) modes.push_back("immutable=1");
+  for (const char* mode : modes) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileUri(path, mode).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    SqlitePreferenceFile file(db, path);
+    if (rc != SQLITE_OK) continue;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    bool fresh = false;
+    std::string reason;
+    if (file.check(fresh, reason) != Problem::None) continue;
+    if (fresh) return true;
+    if (file.prepare("SELECT key, type, int_value, string_value FROM prefs", file.all_) !=
+        SQLITE_OK)
+      continue;
+    Values values;
+    if (!file.readAll(values)) continue;
+    out = std::move(values);
+    return true;
+  }
+  return false;
 }
 
 fs::path PreferenceStore::defaultPath() {
@@ -449,17 +554,28 @@ void PreferenceStore::open() {
     openFresh();
     return;
   }
-  SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::open(file_, false);
+  if (fs::is_directory(file_, ec)) {
+    spdlog::error(
+        "preference file {} is a folder, not a file; keeping preferences in memory for this "
+        "session",
+        file_.string());
+    return;
+  }
+  SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::openWaiting(file_, false);
   switch (opened.problem) {
     case Problem::None:
       sqlite_ = std::move(opened.file);
       return;
     case Problem::Unwritable:
-    case Problem::Unavailable:
+    case Problem::Unavailable: {
+      opened.file.reset();
       memory_ = std::move(opened.values);
-      spdlog::error("preference file {} {}; keeping preferences in memory for this session",
-                    file_.string(), opened.reason);
+      const bool read = !memory_.empty() || SqlitePreferenceFile::readOnly(file_, memory_);
+      spdlog::error("preference file {} {}; keeping preferences in memory for this session{}",
+                    file_.string(), opened.reason,
+                    read ? " (its values read)" : ", starting from defaults");
       return;
+    }
     case Problem::Damaged:
       break;
   }
@@ -487,7 +603,7 @@ bool PreferenceStore::openFresh() {
         file_.string(), ec.message());
     return false;
   }
-  SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::open(file_, true);
+  SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::openWaiting(file_, true);
   if (opened.problem != Problem::None) {
     spdlog::error("preference file {} {}; keeping preferences in memory for this session",
                   file_.string(), opened.reason);
@@ -545,6 +661,16 @@ void PreferenceStore::write(std::string_view key, const Value& value) {
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) { write(key, Value(value)); }
+
+void PreferenceStore::setValues(const std::vector<Entry>& values) {
+  if (sqlite_ != nullptr) {
+    const std::string error = sqlite_->upsertAll(values);
+    if (error.empty()) return;
+    keepInMemory("could not store " + std::to_string(values.size()) + " values together (" + error +
+                 ")");
+  }
+  for (const auto& [key, value] : values) memory_.insert_or_assign(key, value);
+}
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
   write(key, Value(std::string(value)));

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +31,15 @@ class SqlitePreferenceFile;
 /// Used from the game's main thread only.
 class PreferenceStore {
  public:
+  using Value = std::variant<int, std::string>;
+  /// One key and its value, as setValues takes them.
+  struct Entry {
+    Entry(std::string_view k, int v) : key(k), value(v) {}
+    Entry(std::string_view k, std::string_view v) : key(k), value(std::string(v)) {}
+    std::string key;
+    Value value;
+  };
+
   /// `$XDG_DATA_HOME/nutmeg/prefs.db`, or `~/.local/share/nutmeg/prefs.db` without it.
   static std::filesystem::path defaultPath();
 
@@ -42,6 +53,9 @@ class PreferenceStore {
   void setInt(std::string_view key, int value);
   std::string getString(std::string_view key, std::string absent = "") const;
   void setString(std::string_view key, std::string_view value);
+  /// Stores values that belong together (a team's id and its kit name) in one transaction: a
+  /// kill at any moment leaves either all of them stored or none.
+  void setValues(const std::vector<Entry>& values);
   /// True when the key holds a value of either type.
   bool hasKey(std::string_view key) const;
   void deleteKey(std::string_view key);
@@ -52,8 +66,6 @@ class PreferenceStore {
   bool persistent() const { return sqlite_ != nullptr; }
 
  private:
-  using Value = std::variant<int, std::string>;
-
   void open();
   std::optional<Value> lookup(std::string_view key) const;
   bool openFresh();

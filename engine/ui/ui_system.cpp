@@ -281,7 +281,7 @@ void forEachLive(const GameObject& o, Gone&& gone, F&& f) {
   std::vector<T*> targets = o.getComponents<T>();
   for (T* t : targets) {
     if (gone(t) || !t->isActiveAndEnabled()) continue;
-    f(*t);
+    t->world().callHook(*t, "a pointer event", [&] { f(*t); });
   }
 }
 
@@ -315,13 +315,15 @@ void UiSystem::sendClick(GameObject& o) {
   }
   for (Component* c : targets) {
     if (gone(c) || !c->isActiveAndEnabled()) continue;
-    if (auto* button = dynamic_cast<Button*>(c)) {
-      button->click();
-    } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
-      toggle->click();
-    } else if (auto* relay = dynamic_cast<PointerEvents*>(c)) {
-      relay->onPointerClick();
-    }
+    c->world().callHook(*c, "a click", [&] {
+      if (auto* button = dynamic_cast<Button*>(c)) {
+        button->click();
+      } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
+        toggle->click();
+      } else if (auto* relay = dynamic_cast<PointerEvents*>(c)) {
+        relay->onPointerClick();
+      }
+    });
   }
 }
 

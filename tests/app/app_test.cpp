@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
   std::ofstream(dir.path / "assets" / "scenes" / "Broken.json")
       << R"({"objects": [{"name": "Stand", "children": [{"name": "Lens",
              "components": [{"type": "Camera_Script", "fields": {"target": "Nowhere"}}]}]}]})";
+  // Reads as a scene, but a component's creation callback throws on the missing clips.
+  std::ofstream(dir.path / "assets" / "scenes" / "BadClips.json")
+      << R"({"objects": [{"name": "Body", "components": [{"type": "Animation", "fields": {"clips": "nope"}}]}]})";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -37,6 +41,9 @@ TEST(App, ABrokenSceneNamesTheFileObjectAndFieldAndExitsWithOne) {
       {"at build position 0",
        {"--headless", "--assets", assets, "--frames", "5"},
        {"Broken.json", "Stand/Lens"}},
+      {"a callback that throws while the scene loads",
+       {"--headless", "--assets", assets, "--scene", "BadClips", "--frames", "5"},
+       {"BadClips.json", "component 'Animation' on object 'Body' failed in onCreate", "nope"}},
       {"missing",
        {"--headless", "--assets", assets, "--scene", "NoSuchScene", "--frames", "5"},
        {"NoSuchScene"}},
@@ -127,6 +134,56 @@ TEST(App, TransformTimeSpeedsTheClockAndAMatchStopsByItselfAfterTheResult) {
   EXPECT_LT(after, 30) << "a few frames after the result, not more";
   // 91 minutes at 2000 game seconds per second is under three seconds of open play.
   EXPECT_LT((*summary)["frames"].get<long>(), 60 * 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App, FlagValuesOutsideTheirRangeAreRefusedWithTheRange) {
+  match_test::ScratchDir dir("app_flags");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--frame-time", "nan"}, "--frame-time: expected a number from 0.001 to 0.3333"},
+      {{"--frame-time", "inf"}, "--frame-time: expected a number from 0.001 to 0.3333"},
+      {{"--frame-time", "0.01x"}, "--frame-time: expected a number from 0.001 to 0.3333"},
+      {{"--transform-time", "nan"}, "--transform-time: expected a number from 1 to 10000"},
+      {{"--transform-time", "1e-30"}, "--transform-time: expected a number from 1 to 10000"},
+      {{"--transform-time", "1e300"}, "--transform-time: expected a number from 1 to 10000"},
+      {{"--window", "1280x720junk"}, "--window: expected WxH"},
+      {{"--window", "1280x 720"}, "--window: expected WxH"},
+      {{"--window", "-1280x720"}, "--window: expected WxH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args{"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const BinaryRun r = match_test::runBinary(args, dir.path, "flags", false);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  const BinaryRun help = match_test::runBinary({"--help"}, dir.path, "help", false);
+  EXPECT_NE(help.out.find("(0: no limit)"), std::string::npos) << help.out;
+}
+
+TEST(App, AnOutputThatCannotBeWrittenFailsTheRun) {
+  match_test::ScratchDir dir("app_full");
+  const BinaryRun trace = match_test::runBinary(match({"--frames", "30", "--trace", "/dev/full"}),
+                                                dir.path, "trace", false);
+  EXPECT_EQ(trace.exitCode, 1);
+  EXPECT_NE(trace.err.find("/dev/full: cannot write the trace file"), std::string::npos)
+      << trace.err;
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const BinaryRun shot = match_test::runBinary(
+      {"--scene", "SCENE1_Main_Menu", "--frames", "2", "--screenshot", "/dev/full"}, dir.path,
+      "shot", false);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(shot.exitCode, 1);
+  EXPECT_NE(shot.err.find("/dev/full: cannot write the PNG"), std::string::npos) << shot.err;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -322,6 +326,47 @@ TEST_F(LifecycleTest, ClearingTheSceneDuringAFrameStopsTheRestAtOnce) {
             (Calls{"p:fixed", "c:fixed", "o:fixed", "p:update", "c:update", "c:disable",
                    "c:destroy", "o:disable", "o:destroy", "p:late", "p:layout", "p:paint"}));
   EXPECT_EQ(world.objects(true), std::vector<GameObject*>{&keeper});
+}
+
+TEST_F(LifecycleTest, ACallbackThatThrowsIsLoggedOnceAndDisablesOnlyItsComponent) {
+  std::ostringstream logged;
+  const auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+      "faults", std::make_shared<spdlog::sinks::ostream_sink_mt>(logged)));
+  Recorder& bad = world.createObject("Striker").addComponent<Recorder>("bad");
+  bad.whenUpdated = [] { throw std::out_of_range("clip index 9 of 3"); };
+  Recorder& late = world.createObject("Keeper").addComponent<Recorder>("late");
+  late.invoke("later", 0.0f, [] { throw std::runtime_error("kit texture broken"); });
+  world.createObject("Referee").addComponent<Recorder>("healthy");
+  take();
+  for (int i = 0; i < 4; ++i) world.frame(kFrame);
+  spdlog::set_default_logger(previous);
+
+  const Calls seen = take();
+  const auto count = [&](const std::string& call) {
+    return std::count(seen.begin(), seen.end(), call);
+  };
+  EXPECT_EQ(count("bad:update"), 1);
+  EXPECT_EQ(count("bad:disable"), 1);
+  EXPECT_EQ(count("bad:late"), 0);
+  EXPECT_FALSE(bad.enabled());
+  EXPECT_EQ(count("late:update"), 1) << "the delayed call runs after the first updates";
+  EXPECT_FALSE(late.enabled());
+  EXPECT_EQ(count("healthy:update"), 4);
+
+  std::vector<std::string> errors;
+  std::istringstream lines(logged.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("failed in") != std::string::npos) errors.push_back(line);
+  }
+  ASSERT_EQ(errors.size(), 2u) << logged.str();
+  for (const char* part :
+       {"Recorder", "'Striker'", "failed in onUpdate", "clip index 9 of 3", "disabled"}) {
+    EXPECT_NE(errors[0].find(part), std::string::npos) << part << " not in " << errors[0];
+  }
+  for (const char* part : {"'Keeper'", "failed in a delayed call", "kit texture broken"}) {
+    EXPECT_NE(errors[1].find(part), std::string::npos) << part << " not in " << errors[1];
+  }
 }
 
 TEST(WorldTeardownTest, ObjectsSpawnedByOnDestroyAreTornDownToo) {

@@ -414,6 +414,178 @@ TEST_F(PreferenceStoreFile, FailedWriteFallsBackToMemoryForTheSession) {
   EXPECT_FALSE(store.hasKey("RateSubmitted"));
 }
 
+// Runs `check` in a child process that file permissions apply to (as root it becomes nobody) and
+// gives its exit code, or -1 when it did not exit.
+int asUnprivilegedChild(const std::function<int()>& check) {
+  const pid_t child = fork();
+  if (child == 0) {
+    spdlog::set_level(spdlog::level::off);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(check());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void giveToNobody(const fs::path& path) {
+  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+}
+
+// The unprivileged child must be able to walk down to the test's files.
+void letEveryoneThrough(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+}
+
+// Only a file that SQLite reports damaged is moved aside; a folder, a file the game may not
+// read, or a sound store in a folder it may not write are left exactly as they are.
+TEST_F(PreferenceStoreFile, WhatIsNotDamagedIsNeverMovedAside) {
+  letEveryoneThrough(temp_.path);
+  fs::create_directories(folder_ / "prefs-folder");
+  writeBytes(folder_ / "prefs-folder" / "keep.txt", "mine");
+  {
+    LogCapture log;
+    PreferenceStore store(folder_ / "prefs-folder");
+    EXPECT_FALSE(store.persistent());
+    store.setInt("SFXMuted", 1);
+    EXPECT_EQ(store.getInt("SFXMuted"), 1);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("is a folder"), std::string::npos) << log.errors()[0];
+  }
+  EXPECT_EQ(readBytes(folder_ / "prefs-folder" / "keep.txt"), "mine");
+  EXPECT_TRUE(movedAside(folder_).empty());
+
+  // A sound store the game may not read, in a folder it may write.
+  const std::string sound = soundFileBytes();
+  const fs::path unreadable = folder_ / "unreadable.db";
+  writeBytes(unreadable, sound);
+  fs::permissions(unreadable, fs::perms::none);
+  giveToNobody(folder_);
+  EXPECT_EQ(asUnprivilegedChild([&] {
+              PreferenceStore store(unreadable);
+              if (store.persistent()) return 10;
+              store.setInt("ScoreLocal", 9);
+              return store.getInt("ScoreLocal") == 9 ? 0 : 11;
+            }),
+            0);
+  EXPECT_EQ(readBytes(unreadable), sound) << "the file was touched";
+  EXPECT_TRUE(movedAside(folder_).empty());
+
+  // A sound store in write-ahead mode, in a folder the game may not write: its values are read.
+  const fs::path shelf = folder_ / "shelf";
+  fs::create_directories(shelf);
+  writeBytes(shelf / "prefs.db", sound);
+  {
+    PreferenceStore store(shelf / "prefs.db");  // leaves the file in write-ahead mode
+    ASSERT_EQ(store.getInt("ScoreLocal", -1), 3);
+  }
+  giveToNobody(shelf / "prefs.db");
+  fs::permissions(shelf, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+  EXPECT_EQ(asUnprivilegedChild([&] {
+              PreferenceStore store(shelf / "prefs.db");
+              if (store.persistent()) return 10;
+              if (store.getInt("ScoreLocal", -1) != 3) return 11;
+              if (store.getString("team299") != std::string(40, 'x')) return 12;
+              store.setInt("ScoreLocal", 4);
+              return store.getInt("ScoreLocal") == 4 ? 0 : 13;
+            }),
+            0)
+      << "10 writable, 11 and 12 the stored values were not read, 13 memory write failed";
+  fs::permissions(shelf, fs::perms::owner_all);
+  EXPECT_TRUE(movedAside(shelf).empty());
+  EXPECT_EQ(PreferenceStore(shelf / "prefs.db").getInt("ScoreLocal", -1), 3);
+}
+
+// A damaged file whose journal cannot go with it stays where it is, and so does the journal:
+// nothing is renamed alone and nothing is deleted. In a folder with the sticky bit only a file's
+// owner may rename it; the journal here belongs to someone else.
+TEST_F(PreferenceStoreFile, DamagedFileWhoseJournalCannotMoveStaysWithIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs two users: run as root";
+  letEveryoneThrough(temp_.path);
+  fs::create_directories(folder_);
+  fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+  writeBytes(file_, "ScoreLocal=3\n");
+  giveToNobody(file_);
+  const fs::path journal = folder_ / "prefs.db-wal";
+  writeBytes(journal, "someone else's journal");
+  EXPECT_EQ(asUnprivilegedChild([&] {
+              PreferenceStore store(file_);
+              if (store.persistent()) return 10;
+              store.setInt("ScoreLocal", 1);
+              return store.getInt("ScoreLocal") == 1 ? 0 : 11;
+            }),
+            0);
+  EXPECT_EQ(readBytes(file_), "ScoreLocal=3\n");
+  EXPECT_EQ(readBytes(journal), "someone else's journal");
+  EXPECT_TRUE(movedAside(folder_).empty());
+}
+
+// Pairs written together are never found half-written, however the writer is stopped.
+TEST_F(PreferenceStoreFile, ValuesWrittenTogetherSurviveAKillTogether) {
+  for (int round = 0; round < 5; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PreferenceStore store(file_);
+      for (int i = 0;; ++i) {
+        store.setValues({{"selected_team_player_id", i % 16},
+                         {"selected_team_player", "team" + std::to_string(i % 16)}});
+      }
+    }
+    // Long enough for some writes, then the kill lands wherever the writer is.
+    PreferenceStore watcher(file_);
+    while (watcher.getInt("selected_team_player_id", -1) < 2 + round) {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    PreferenceStore store(file_);
+    const int id = store.getInt("selected_team_player_id", -1);
+    EXPECT_EQ(store.getString("selected_team_player"), "team" + std::to_string(id))
+        << "round " << round;
+  }
+}
+
+// Instances that start together on a store that does not exist yet all get it, each waiting
+// for the others rather than giving up.
+TEST_F(PreferenceStoreFile, InstancesStartingTogetherOnANewStoreAllGetIt) {
+  constexpr int kInstances = 6;
+  for (int round = 0; round < 10; ++round) {
+    fs::remove_all(folder_);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kInstances; ++i) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go = 0;
+        if (read(gate[0], &go, 1) != 0) _exit(98);  // the gate opens when the parent closes it
+        LogCapture log;
+        PreferenceStore store(file_);
+        store.setValues(
+            {{"n" + std::to_string(i), i}, {"s" + std::to_string(i), std::to_string(i)}});
+        _exit(!store.persistent() ? 10 : !log.errors().empty() ? 11 : 0);
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "round " << round << ": an instance gave up (10 in memory, 11 logged an error)";
+    }
+    PreferenceStore store(file_);
+    for (int i = 0; i < kInstances; ++i) EXPECT_EQ(store.getInt("n" + std::to_string(i), -1), i);
+    EXPECT_TRUE(movedAside(folder_).empty());
+  }
+}
+
 class EnvironmentVariable {
  public:
   EnvironmentVariable(const char* name, const char* value) : name_(name) {

@@ -104,6 +104,24 @@ TEST_F(ResourcesTest, BrokenImageFileIsAnErrorNamingTheFile) {
   }
 }
 
+TEST_F(ResourcesTest, ImageWhoseContentIsOfAnotherKindThanItsExtensionIsRefused) {
+  // A sound bitmap under a .png name would reach the bitmap decoder; any format could.
+  const std::vector<unsigned char> px(2 * 2 * 3, 200);
+  std::filesystem::create_directories(root / "Textures");
+  ASSERT_NE(stbi_write_bmp((root / "Textures/disguised.png").c_str(), 2, 2, 3, px.data()), 0);
+  try {
+    resources->load<Texture>("Textures/disguised");
+    FAIL() << "expected a ResourceError";
+  } catch (const ResourceError& e) {
+    EXPECT_EQ(e.file(), root / "Textures/disguised.png");
+    EXPECT_NE(std::string(e.what()).find("not of the kind its extension names"), std::string::npos)
+        << e.what();
+  }
+  // The same bitmap under its own extension reads.
+  std::filesystem::rename(root / "Textures/disguised.png", root / "Textures/plain.bmp");
+  ASSERT_NE(resources->load<Texture>("Textures/plain"), nullptr);
+}
+
 // A world that draws nothing keeps the images' sizes (sprites are cut by them) but no pixels, and
 // still refuses a file that is no image.
 TEST_F(ResourcesTest, WithoutDecodingImagesKeepTheirSizeAndBrokenOnesStillFail) {
@@ -227,6 +245,7 @@ TEST_F(ResourcesTest, MaterialIsSharedByPathAndInstancesAreOwnCopies) {
 }
 
 TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
   struct Case {
     const char* json;
     const char* field;
@@ -237,6 +256,9 @@ TEST_F(ResourcesTest, MaterialMistakesNameTheField) {
       {R"({"colour": "#12"})", "colour"},
       {R"({"colour": [1, "x", 0]})", "colour[1]"},
       {R"({"color": [1, 1, 1]})", "color"},
+      // Read as a whole file's fault: a number past every number type, and deep nesting.
+      {R"({"colour": [1E999999999999999999, 1, 1]})", ""},
+      {deep.c_str(), ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -436,6 +458,79 @@ TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
          w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
        },
        "meshes[0].primitives[0].POSITION"},
+      // Sizes and offsets that wrap around when multiplied or added.
+      {"count that wraps count × components",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["count"] = 6148914691236517206ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"count of 2^32",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["count"] = 4294967296ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"accessor offset that wraps",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["byteOffset"] = 18446744073709551600ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"buffer view offset that wraps",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["bufferViews"][0]["byteOffset"] = 18446744073709551600ULL;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"node hierarchy in a circle",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+         // The joint's ancestors run 1 → 2 → 1 → ...
+         w.doc["nodes"] = {{{"name", "Joint"}, {"mesh", 0}, {"skin", 0}},
+                           {{"name", "A"}, {"children", {0, 2}}},
+                           {{"name", "B"}, {"children", {1}}}};
+         w.doc["skins"] = {{{"joints", {0}}}};
+       },
+       "nodes[1].children"},
+      {"accessor naming a buffer view that does not exist",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["accessors"][pos]["bufferView"] = 7;
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+       },
+       "accessors[0]"},
+      {"negative indices",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         const int idx = w.ushorts({0, 1, 0xCCCD}, "SCALAR");
+         w.doc["accessors"][idx]["componentType"] = 5122;  // signed: the last one reads -13107
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+       },
+       "meshes[0].primitives[0].indices"},
+      {"indices that do not make whole triangles",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         const int idx = w.ushorts({0, 1, 2, 0}, "SCALAR");
+         w.doc["meshes"] = {
+             {{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}}};
+       },
+       "meshes[0].primitives[0].indices"},
+      {"node with two parents",
+       [](testing_gltf::GltfWriter& w) {
+         const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+         w.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}};
+         w.doc["nodes"] = {{{"name", "A"}, {"children", {2}}},
+                           {{"name", "B"}, {"children", {2}}},
+                           {{"name", "C"}}};
+       },
+       "nodes[1].children"},
   };
   int n = 0;
   for (const auto& c : cases) {

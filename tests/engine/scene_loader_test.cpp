@@ -1,6 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "engine/scene/scene_loader.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+
 #include "tests/engine/scene_test_support.hpp"
 
 using engine::ComponentRegistry;
@@ -197,6 +201,9 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheFaultAndLeaveNothingBehind) {
        "expected an array of 3 numbers"},
       {"broken_include.json", "broken_include.json", "objects[1]", "include", "not found"},
       {"absent.json", "absent.json", "", "", "file not found"},
+      // A callback that throws while the scene is being built fails the build.
+      {"broken_callback.json", "broken_callback.json", "", "",
+       "component 'Faulty' on object 'Bad' failed in onCreate: faulty on purpose"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -214,8 +221,134 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheFaultAndLeaveNothingBehind) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(w.objects(true), std::vector<GameObject*>{&before});
-    EXPECT_TRUE(log().empty()) << "no callback of a broken scene runs";
+    if (std::string(c.scene) != "broken_callback.json") {
+      EXPECT_TRUE(log().empty()) << "no callback of a broken scene runs";
+    }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An asset folder of its own (scenes/ and prefabs/) for files written by the test.
+class HostileSceneFiles : public ::testing::Test {
+ protected:
+  HostileSceneFiles() {
+    scenetest::registerTestComponents(registry);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "nutmeg-hostile-XXXXXX").string();
+    root = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "prefabs");
+  }
+  ~HostileSceneFiles() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  void write(const std::string& relative, const std::string& text) {
+    std::ofstream(root / relative, std::ios::binary) << text;
+  }
+
+  // The error of loading scenes/<name>, or "" when it loaded.
+  std::string loadError(const std::string& name) {
+    World w;
+    SceneLoader l(w, registry, root / "prefabs");
+    try {
+      l.load(root / "scenes" / name);
+    } catch (const SceneError& e) {
+      EXPECT_TRUE(w.objects(true).empty()) << "a refused scene leaves nothing behind";
+      return e.what();
+    }
+    return "";
+  }
+
+  std::filesystem::path root;
+  ComponentRegistry registry;
+};
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) out += open;
+  out += inner;
+  for (int i = 0; i < depth; ++i) out += close;
+  return out;
+}
+
+TEST_F(HostileSceneFiles, DeepNestingIsRefusedWithAMessageInsteadOfOverflowingTheStack) {
+  // A field value 100,000 arrays deep.
+  write("scenes/deep_value.json",
+        R"({"objects": [{"name": "Ball", "components": [{"type": "Probe", "fields": {"numbers": )" +
+            nested("[", "1", "]", 100000) + "}}]}]}");
+  EXPECT_NE(loadError("deep_value.json").find("nest deeper than"), std::string::npos);
+
+  // 8,000 nested children.
+  write("scenes/deep_children.json",
+        R"({"objects": [)" +
+            nested(R"({"name": "n", "children": [)", R"({"name": "leaf"})", "]}", 8000) + "]}");
+  EXPECT_NE(loadError("deep_children.json").find("nest deeper than"), std::string::npos);
+
+  // Each prefab shallow, but 150 of them inside one another.
+  for (int i = 0; i < 150; ++i) {
+    write("prefabs/p" + std::to_string(i) + ".json",
+          i == 149
+              ? R"({"name": "end"})"
+              : R"({"name": "p", "children": [{"prefab": "p)" + std::to_string(i + 1) + R"("}]})");
+  }
+  write("scenes/deep_prefabs.json", R"({"objects": [{"prefab": "p0"}]})");
+  const std::string error = loadError("deep_prefabs.json");
+  EXPECT_NE(error.find("objects nest deeper than 100 levels"), std::string::npos) << error;
+
+  // A number no number type holds.
+  write("scenes/huge_number.json", R"({"objects": [{"name": "Ball", "components": [{"type": "Probe",
+        "fields": {"speed": 6E196284196284669187}}]}]})");
+  EXPECT_NE(loadError("huge_number.json").find("number overflow"), std::string::npos);
+
+  // Just inside the limits, a deep hierarchy loads.
+  write("scenes/deep_enough.json",
+        R"({"objects": [)" +
+            nested(R"({"name": "n", "children": [)", R"({"name": "leaf"})", "]}", 99) + "]}");
+  EXPECT_EQ(loadError("deep_enough.json"), "");
+}
+
+TEST_F(HostileSceneFiles, IncludesAndPrefabsStayInsideTheAssetFolder) {
+  const std::filesystem::path outside =
+      root.parent_path() / (root.filename().string() + "-outside.json");
+  std::ofstream(outside) << R"({"objects": [{"name": "secret-first-bytes"}]})";
+  struct Case {
+    const char* scene;
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"abs_include.json", R"({"objects": [{"include": "/etc/passwd"}]})",
+       "outside the asset folder"},
+      {"up_include.json",
+       R"({"objects": [{"include": "../../)" + outside.filename().string() + R"("}]})",
+       "outside the asset folder"},
+      {"abs_prefab.json", R"({"objects": [{"prefab": ")" + outside.string() + R"("}]})",
+       "outside the asset folder"},
+      {"up_prefab.json", R"({"objects": [{"prefab": "../../)" + outside.stem().string() + R"("}]})",
+       "outside the asset folder"},
+      // Inside the folder, a step up is fine.
+      {"sibling_include.json", R"({"objects": [{"include": "../prefabs/part.json"}]})", ""},
+  };
+  write("prefabs/part.json", R"({"objects": [{"name": "Part"}]})");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    write(std::string("scenes/") + c.scene, c.text);
+    const std::string error = loadError(c.scene);
+    if (*c.expected == '\0') {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+      EXPECT_EQ(error.find("root:"), std::string::npos) << "nothing of the outside file is shown";
+      EXPECT_EQ(error.find("secret-first-bytes"), std::string::npos);
+    }
+  }
+  std::filesystem::remove(outside);
 }
 
 }  // namespace

@@ -140,6 +140,9 @@ TEST_F(SceneManagerTest, FailedLoadKeepsTheCurrentScene) {
       {"Nowhere", 0, "Nowhere.json: file not found"},
       {"", 9, "build_list.json: no scene at build position 9"},
       {"", -1, "no scene at build position -1"},
+      // A name is a file inside the asset folder, never one outside it.
+      {"../../../../../../../../../../etc/passwd", 0, "lies outside the asset folder"},
+      {"/etc/passwd", 0, "lies outside the asset folder"},
   };
   boot();
   GameObject* splash = world.find("Splash");
@@ -167,6 +170,31 @@ TEST_F(SceneManagerTest, FailedLoadKeepsTheCurrentScene) {
     EXPECT_EQ(world.objects(true).size(), 3u);
     EXPECT_TRUE(log().empty()) << "neither scene saw a callback";
   }
+}
+
+TEST_F(SceneManagerTest, CallbackThatThrowsWhileLoadingFailsTheLoadAndTheCurrentSceneComesBack) {
+  boot();
+  std::string error;
+  EXPECT_FALSE(scenes.loadSceneNow("broken_callback", &error));
+  EXPECT_NE(
+      error.find("broken_callback.json: component 'Faulty' on object 'Bad' failed in onCreate"),
+      std::string::npos)
+      << error;
+  // The scene it would have replaced was already gone when the callback ran: it is built again.
+  EXPECT_EQ(scenes.activeSceneName(), "Boot");
+  EXPECT_NE(world.find("Splash"), nullptr);
+  EXPECT_EQ(world.find("Bad", true), nullptr);
+  EXPECT_EQ(world.find("Fine", true), nullptr);
+
+  // The same from inside the game; the game goes on in the current scene.
+  hook().update = [&](scenetest::Hook&) { scenes.loadScene("broken_callback"); };
+  world.frame(kFrame);
+  hook().update = nullptr;
+  EXPECT_EQ(scenes.activeSceneName(), "Boot");
+  EXPECT_NE(world.find("Splash"), nullptr);
+  EXPECT_EQ(world.find("Bad", true), nullptr);
+  world.frame(kFrame);
+  EXPECT_TRUE(scenes.loadSceneNow("Menu", &error)) << error;
 }
 
 TEST_F(SceneManagerTest, LoadAtOnceIsRefusedDuringAFrame) {

@@ -31,6 +31,7 @@ void registerTestComponents(engine::ComponentRegistry& registry) {
   registry.addEnum<Mode>({{"Idle", 0}, {"Run", 1}});
   registry.add<Survivor>("Survivor");
   registry.add<Forwarder>("Forwarder").field("next", &Forwarder::next);
+  registry.add<Faulty>("Faulty").field("throwIn", &Faulty::throwIn);
 }
 
 }  // namespace scenetest

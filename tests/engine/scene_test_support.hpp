@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ class Forwarder : public engine::Component {
 
  protected:
   void onEnable() override;
+};
+
+/// Throws from the callback named in `throwIn` ("onCreate", "onEnable", "onStart", "onUpdate").
+class Faulty : public engine::Component {
+ public:
+  std::string throwIn;
+
+ protected:
+  void onCreate() override { fault("onCreate"); }
+  void onEnable() override { fault("onEnable"); }
+  void onStart() override { fault("onStart"); }
+  void onUpdate() override { fault("onUpdate"); }
+
+ private:
+  void fault(const char* hook) const {
+    if (throwIn == hook) throw std::runtime_error("faulty on purpose");
+  }
 };
 
 /// Runs test code in its per-frame callback (added in code, not from scene files).
