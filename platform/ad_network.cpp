@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/online_services.hpp"
+
 namespace platform {
+
+void AdNetwork::notify(const AdNetworkEvent& event) const {
+  if (event.event == "paid")
+    logAdImpression(world_, adFormatName(event.format));
+  else if (event.event == "reward")
+    logAdReward(world_, adFormatName(event.format), static_cast<int>(std::lround(event.amount)));
+  if (observer_) observer_(event);
+}
 
 const char* adFormatName(AdFormat format) {
   switch (format) {

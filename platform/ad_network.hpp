@@ -162,6 +162,8 @@ class AdNetwork : public engine::EngineSystem {
   using LoadCallback = std::function<void(std::shared_ptr<Ad>, std::optional<AdError>)>;
   using Observer = std::function<void(const AdNetworkEvent&)>;
 
+  explicit AdNetwork(engine::World& world) : world_(world) {}
+
   static AdNetwork* of(const engine::World& world) { return world.system<AdNetwork>(); }
 
   /// Asks for every ad event to be raised on the main thread (they always are here; recorded).
@@ -177,11 +179,12 @@ class AdNetwork : public engine::EngineSystem {
   void setObserver(Observer observer) { observer_ = std::move(observer); }
 
  protected:
-  void notify(const AdNetworkEvent& event) const {
-    if (observer_) observer_(event);
-  }
+  /// Every step of every ad passes here: a "paid" step (one per impression) and a "reward" step
+  /// (one per reward earned) go to the analytics queue, then the step goes to the observer.
+  void notify(const AdNetworkEvent& event) const;
 
  private:
+  engine::World& world_;
   Observer observer_;
 };
 

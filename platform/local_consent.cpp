@@ -6,6 +6,7 @@
 
 #include "engine/store/preference_service.hpp"
 #include "platform/consent_keys.hpp"
+#include "platform/install_id.hpp"
 
 namespace platform {
 
@@ -62,18 +63,7 @@ engine::PreferenceStore& LocalConsentInformation::store() const {
 }
 
 std::string LocalConsentInformation::installId() const {
-  engine::PreferenceStore& s = store();
-  std::string id = s.getString(kInstallIdKey);
-  if (!id.empty()) return id;
-  // A UUID-shaped id from the game's one random source.
-  char buf[40];
-  auto& r = world_.random();
-  const std::uint32_t a = r.nextU32(), b = r.nextU32(), c = r.nextU32(), d = r.nextU32();
-  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", a, b >> 16, b & 0x0fff,
-                0x8000 | (c >> 18), c & 0xffff, d);
-  id = buf;
-  s.setString(kInstallIdKey, id);
-  return id;
+  return platform::installId(store(), world_.random());
 }
 
 std::string LocalConsentInformation::hashedId(const std::string& id) {

@@ -28,7 +28,8 @@ void Messaging::setTokenRegistrationOnInitEnabled(bool on) {
                            registered(token);
                          });
       },
-      [](const std::string& error) { spdlog::error("messaging registration failed: {}", error); });
+      // A failed sign-in is reported once, by the switch holder; messaging only says it waits.
+      [](const std::string& error) { spdlog::warn("messaging is not registered: {}", error); });
 }
 
 void Messaging::registered(const std::string& token) {

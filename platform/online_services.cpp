@@ -19,7 +19,7 @@ OnlineServices::OnlineServices(engine::World& world, engine::PreferenceStore& st
                                ServicesSettings settings, const std::filesystem::path& dataFolder,
                                std::string buildId)
     : world_(world),
-      connection_(world.mainThreadQueue(), store, std::move(settings)),
+      connection_(world.mainThreadQueue(), store, world.random(), std::move(settings)),
       switches_(connection_),
       remoteSettings_(connection_),
       analytics_(connection_, dataFolder),

@@ -134,7 +134,7 @@ void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {
     return;
   }
   auto failed = [this, done](const std::string& error) {
-    fetched(error, FetchFailureReason::Error, 0.0, {}, 0, done);
+    fetched(error, FetchFailureReason::Error, 0.0, {}, 0, done, true);
   };
   connection_.withSession(
       [this, done] {
@@ -158,7 +158,8 @@ void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {
 
 void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason, double retryAfter,
                              std::map<std::string, nlohmann::json> values, long long fetchTimeMs,
-                             const std::function<void(const FetchResult&)>& done) {
+                             const std::function<void(const FetchResult&)>& done,
+                             bool signInFailed) {
   FetchResult result;
   if (error.empty()) {
     fetched_ = {values.begin(), values.end()};
@@ -178,6 +179,10 @@ void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason
     } else if (connection_.offline()) {
       // The usual state of a game without a back end: the defaults are what it runs on.
       spdlog::info("remote settings keep their defaults: {}", error);
+    } else if (signInFailed) {
+      // The failed sign-in is the switch holder's error to report; here it only explains why the
+      // defaults stay.
+      spdlog::warn("remote settings keep their defaults: {}", error);
     } else {
       spdlog::error("remote settings fetch failed: {}", error);
     }

@@ -78,7 +78,7 @@ class RemoteSettings {
  private:
   void fetched(const std::string& error, FetchFailureReason reason, double retryAfter,
                std::map<std::string, nlohmann::json> values, long long fetchTimeMs,
-               const std::function<void(const FetchResult&)>& done);
+               const std::function<void(const FetchResult&)>& done, bool signInFailed = false);
   std::string checkTypes(const std::map<std::string, nlohmann::json>& values) const;
 
   ServicesConnection& connection_;

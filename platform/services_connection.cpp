@@ -2,10 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include <random>
-
 #include "engine/core/main_thread_queue.hpp"
 #include "engine/store/preference_store.hpp"
+#include "platform/install_id.hpp"
 
 namespace platform {
 
@@ -13,17 +12,6 @@ namespace {
 
 HttpLimits limitsOf(const ServicesSettings& s) {
   return HttpLimits{s.timeoutSeconds, s.maxResponseBytes, s.maxRedirects};
-}
-
-std::string randomId() {
-  std::random_device device;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (int i = 0; i < 8; ++i) {
-    const unsigned v = device();
-    for (int b = 0; b < 4; ++b) id += kHex[(v >> (b * 4)) & 0xf];
-  }
-  return id;
 }
 
 void finish(std::vector<ServicesConnection::Done>& waiters, const std::string& error) {
@@ -35,9 +23,11 @@ void finish(std::vector<ServicesConnection::Done>& waiters, const std::string& e
 }  // namespace
 
 ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
-                                       engine::PreferenceStore& store, ServicesSettings settings)
+                                       engine::PreferenceStore& store, const engine::Random& random,
+                                       ServicesSettings settings)
     : queue_(queue),
       store_(store),
+      random_(random),
       settings_(std::move(settings)),
       http_(queue, limitsOf(settings_)) {
   // Read at once, so that a step asking whether a user is signed in sees a kept session even
@@ -53,11 +43,7 @@ std::string ServicesConnection::offlineError() {
 
 const std::string& ServicesConnection::installId() {
   if (installId_.empty()) {
-    installId_ = store_.getString(kServicesInstallIdKey);
-    if (!protocol::isToken(installId_) || installId_.size() != 32) {
-      installId_ = randomId();
-      store_.setString(kServicesInstallIdKey, installId_);
-    }
+    installId_ = platform::installId(store_, random_);
   }
   return installId_;
 }

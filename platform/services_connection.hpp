@@ -13,13 +13,14 @@
 namespace engine {
 class MainThreadQueue;
 class PreferenceStore;
+class Random;
 }  // namespace engine
 
 namespace platform {
 
-/// Store keys of the services' session: the per-install id (made here once), and the token and
-/// user id that anonymous sign-in returned. All strings; reused on every later launch.
-inline constexpr std::string_view kServicesInstallIdKey = "ServicesInstallId";
+/// Store keys of the services' session: the token and user id that anonymous sign-in returned.
+/// Strings, reused on every later launch. The install id is the one the consent uses
+/// (platform/install_id.hpp).
 inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
 inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
 
@@ -35,7 +36,7 @@ class ServicesConnection {
   enum class CoreState { Uninitialized, Initializing, Initialized };
 
   ServicesConnection(engine::MainThreadQueue& queue, engine::PreferenceStore& store,
-                     ServicesSettings settings);
+                     const engine::Random& random, ServicesSettings settings);
   ~ServicesConnection() { *alive_ = false; }
   ServicesConnection(const ServicesConnection&) = delete;
   ServicesConnection& operator=(const ServicesConnection&) = delete;
@@ -45,7 +46,7 @@ class ServicesConnection {
   engine::MainThreadQueue& queue() { return queue_; }
   engine::PreferenceStore& store() { return store_; }
   HttpClient& http() { return http_; }
-  /// Random, made on first use and kept in the store; never derived from the player or machine.
+  /// This install's one id, the consent's too (platform/install_id.hpp).
   const std::string& installId();
 
   CoreState coreState() const { return core_; }
@@ -74,6 +75,7 @@ class ServicesConnection {
  private:
   engine::MainThreadQueue& queue_;
   engine::PreferenceStore& store_;
+  const engine::Random& random_;
   ServicesSettings settings_;
   HttpClient http_;
   std::string installId_;

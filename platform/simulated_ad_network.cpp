@@ -265,7 +265,8 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
 
 SimulatedAdNetwork::SimulatedAdNetwork(engine::World& world, AdNetworkSettings settings,
                                        bool worker)
-    : world_(world),
+    : AdNetwork(world),
+      world_(world),
       settings_(std::move(settings)),
       delivery_(world.mainThreadQueue(), worker),
       self_(std::make_shared<SimulatedAdNetwork*>(this)) {}

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/install_id.hpp"
 #include "tests/app/own_config.hpp"
 #include "tests/match/match_run.hpp"
 
 namespace {
 
-// A whole run from the boot scene queues the match's start and end, with the per-install id and
-// nothing else about the player; offline, they stay queued beside the store.
+// A whole run from the boot scene queues the match's start and end and the ads it showed, with the
+// per-install id and nothing else about the player; offline, they stay queued beside the store.
 TEST(AnalyticsEvents, ARunFromTheBootSceneQueuesTheMatchStartAndItsResult) {
   match_test::ScratchDir dir("app_analytics");
   apptest::OwnConfig config(dir.path / "config");
@@ -20,9 +22,21 @@ TEST(AnalyticsEvents, ARunFromTheBootSceneQueuesTheMatchStartAndItsResult) {
                              "--home", "3", "--away", "2"},
                             dir.path, "events", false);
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<nlohmann::json> all;
   std::vector<nlohmann::json> events;
+  std::vector<std::string> adFormats;
   std::ifstream in(dir.path / "analytics-events.jsonl");
-  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(in, line);) {
+    all.push_back(nlohmann::json::parse(line));
+    if (all.back()["name"] == "ad_impression")
+      adFormats.push_back(all.back()["params"]["format"]);
+    else
+      events.push_back(all.back());
+  }
+  // The ads the boot flow shows are counted too: the app-open ad on the splash, its banners,
+  // the interstitial at full time.
+  for (const char* format : {"app_open", "banner", "interstitial"})
+    EXPECT_NE(std::find(adFormats.begin(), adFormats.end(), format), adFormats.end()) << format;
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["name"], "match_start");
   EXPECT_EQ(events[0]["params"]["home"], "uniform_chile");
@@ -33,8 +47,8 @@ TEST(AnalyticsEvents, ARunFromTheBootSceneQueuesTheMatchStartAndItsResult) {
                               std::to_string(end["score_visiting"].get<int>()) + " " +
                               end["result"].get<std::string>() + "\n";
   EXPECT_EQ(run.out, closing);
-  for (const auto& e : events) {
-    EXPECT_EQ(e["installId"].get<std::string>().size(), 32u);
+  for (const auto& e : all) {
+    EXPECT_TRUE(platform::isInstallId(e["installId"].get<std::string>()));
     EXPECT_EQ(e["installId"], events[0]["installId"]);
   }
 }

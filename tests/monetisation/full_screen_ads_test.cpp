@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_listener.hpp"
+#include "platform/online_services.hpp"
 #include "tests/monetisation/ad_stack_fixture.hpp"
 
 using platform::AdFormat;
@@ -193,6 +194,36 @@ TEST_F(FullScreenAdsTest, TheRewardComesOnlyWhenTheCountdownRunsOutAndTheNoticeW
   EXPECT_TRUE(notice.activeSelf());
   run(3.0);
   EXPECT_EQ(rewards, 1);
+}
+
+// What the studio counts: one impression per ad that was paid for, one reward per reward earned,
+// queued for the services with this install's id (kept in memory here: no data folder).
+TEST_F(FullScreenAdsTest, EachPaidImpressionAndEachEarnedRewardIsQueuedOnceForAnalytics) {
+  auto& services = platform::OnlineServices::install(world, engine::PreferenceService::of(world),
+                                                     platform::ServicesSettings{}, {}, "test 1");
+  startReady();
+  EXPECT_EQ(services.analytics().queue().size(), 0u) << "a pre-load is not an impression";
+  int rewards = 0;
+  AdController::ShowRewardAd([&] { ++rewards; });
+  ASSERT_TRUE(runUntil([&] { return rewards == 1; }, 5.0));
+  network->closePresented();
+  run(1.0);
+  AdController::ShowInterstitial();
+  ASSERT_TRUE(runUntil([&] { return presenting(AdFormat::Interstitial); }));
+  network->closePresented();
+  run(1.0);
+
+  std::vector<nlohmann::json> queued = services.analytics().queue().oldest(10);
+  ASSERT_EQ(queued.size(), 3u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"ad_impression", "rewarded"}, {"ad_reward", "rewarded"}, {"ad_impression", "interstitial"}};
+  for (size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_EQ(queued[i]["name"], expected[i].first) << i;
+    EXPECT_EQ(queued[i]["params"]["format"], expected[i].second) << i;
+    EXPECT_EQ(queued[i]["installId"], services.connection().installId()) << i;
+  }
+  EXPECT_EQ(queued[1]["params"]["amount"], 10);
+  EXPECT_EQ(services.connection().installId(), consent->installId()) << "one id per install";
 }
 
 TEST_F(FullScreenAdsTest, TheRewardedInterstitialExistsOnlyAfterAnExplicitLoadAndCreditsTheScore) {
