@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The build's own makes need not say which folder they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test test-asan test-tsan play bench bench-compare clean assets fuzz
+.PHONY: all deps build test test-asan test-tsan play bench bench-compare clean assets fuzz format check-format
 
 all: build
 
@@ -58,3 +58,10 @@ clean:
 # Regenerates the committed models, textures and sounds from tools/.
 assets:
 	@python3 tools/make_assets.py
+
+# Rewrites every C++ file that is not clean under .clang-format; check-format only lists them.
+format:
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i
+
+check-format:
+	@bash scripts/check-format

@@ -13,34 +13,23 @@
 #include <memory>
 #include <thread>
 
-#include "app/clock_override.hpp"
 #include "app/stop_signal.hpp"
 #include "app/windowed_runner.hpp"
-#include "engine/animation/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
-#include "engine/engine_registration.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/resources/resources.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "frontend/constants.hpp"
-#include "frontend/frontend_autoplay.hpp"
-#include "frontend/frontend_registration.hpp"
 #include "frontend/scene_error_screen.hpp"
-#include "frontend/team_list.hpp"
-#include "match/autoplay.hpp"
-#include "match/match_registration.hpp"
+#include "game/game_systems.hpp"
 #include "match/match_trace.hpp"
+#include "match/preference_keys.hpp"
+#include "match/team_list.hpp"
 #include "monetisation/ad_trace.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "platform/local_consent.hpp"
 #include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
 #include "platform/platform_services.hpp"
-#include "platform/local_consent.hpp"
 #include "platform/simulated_ad_network.hpp"
 
 namespace {
@@ -111,39 +100,42 @@ constexpr int kDefaultAway = 2;
 
 void storeTeam(engine::PreferenceStore& store, const char* idKey, const char* nameKey, int id) {
   const TeamEntry* team = findTeam(id);
-  store.setInt(idKey, team->id);
-  store.setString(nameKey, team->name);
+  store.setValues({{idKey, team->id}, {nameKey, team->name}});
 }
 
 // The selection screens store both the kit name and the id of each side; the match reads both.
 // A match started straight from the command line with no team stored for a side gets a
 // default one first, distinct from the other side's.
 void storeTeams(engine::PreferenceStore& store, const Options& options) {
-  if (options.scene == "SCENE4_Football_Match") {
-    const bool homeStored = !store.getString("selected_team_player").empty();
-    const bool awayStored = !store.getString("selected_team_opponent").empty();
+  if (options.scene == Constants::SCENE_FOOTBALL_MATCH) {
+    const bool homeStored = !store.getString(PreferenceKeys::SELECTED_TEAM_PLAYER).empty();
+    const bool awayStored = !store.getString(PreferenceKeys::SELECTED_TEAM_OPPONENT).empty();
     const int home =
-        options.home ? *options.home : (homeStored ? store.getInt("selected_team_player_id") : -1);
+        options.home ? *options.home
+                     : (homeStored ? store.getInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID) : -1);
     if (!options.home && !homeStored) {
-      const int away = options.away ? *options.away
-                                    : (awayStored ? store.getInt("selected_team_opponent_id") : -1);
-      storeTeam(store, "selected_team_player_id", "selected_team_player",
+      const int away =
+          options.away
+              ? *options.away
+              : (awayStored ? store.getInt(PreferenceKeys::SELECTED_TEAM_OPPONENT_ID) : -1);
+      storeTeam(store, PreferenceKeys::SELECTED_TEAM_PLAYER_ID,
+                PreferenceKeys::SELECTED_TEAM_PLAYER,
                 away == kDefaultHome ? kDefaultAway : kDefaultHome);
     }
     if (!options.away && !awayStored) {
-      const int taken = home >= 0 ? home : store.getInt("selected_team_player_id");
-      storeTeam(store, "selected_team_opponent_id", "selected_team_opponent",
+      const int taken = home >= 0 ? home : store.getInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID);
+      storeTeam(store, PreferenceKeys::SELECTED_TEAM_OPPONENT_ID,
+                PreferenceKeys::SELECTED_TEAM_OPPONENT,
                 taken == kDefaultAway ? kDefaultHome : kDefaultAway);
     }
   }
   if (options.home) {
-    const TeamEntry* team = findTeam(*options.home);
-    store.setValues({{"selected_team_player_id", team->id}, {"selected_team_player", team->name}});
+    storeTeam(store, PreferenceKeys::SELECTED_TEAM_PLAYER_ID, PreferenceKeys::SELECTED_TEAM_PLAYER,
+              *options.home);
   }
   if (options.away) {
-    const TeamEntry* team = findTeam(*options.away);
-    store.setValues(
-        {{"selected_team_opponent_id", team->id}, {"selected_team_opponent", team->name}});
+    storeTeam(store, PreferenceKeys::SELECTED_TEAM_OPPONENT_ID,
+              PreferenceKeys::SELECTED_TEAM_OPPONENT, *options.away);
   }
 }
 
@@ -184,10 +176,10 @@ int runGame(const Options& given) {
   spdlog::info("seed {}", seed);
 
   const std::filesystem::path assets = assetRoot(options);
-  engine::Input::install(world);
-  // The trace looks after each physics step, so it comes after the physics world.
-  engine::PhysicsWorld::install(world);
-  std::unique_ptr<std::ostream> traceFile;
+  GameSystemsOptions game;
+  game.assets = assets;
+  game.prefs = options.prefs.empty() ? engine::PreferenceStore::defaultPath()
+                                     : std::filesystem::path(options.prefs);
   std::ofstream* traceStream = nullptr;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
@@ -196,45 +188,40 @@ int runGame(const Options& given) {
       return 1;
     }
     traceStream = file.get();
-    traceFile = std::move(file);
+    game.trace = std::move(file);
   }
-  MatchTrace& trace = MatchTrace::install(world, std::move(traceFile));
-  trace.setPositionInterval(options.tracePositions);
-  engine::AnimationSystem::install(world);
-  engine::Resources::install(world, assets);
-  // Silent until the window, if there is one, brings the sound device.
-  engine::AudioSystem::install(world).clips().setRoot(assets);
-  engine::UiSystem::install(world);
-  engine::PreferenceService& prefs = engine::PreferenceService::install(
-      world, options.prefs.empty() ? engine::PreferenceStore::defaultPath()
-                                   : std::filesystem::path(options.prefs));
-  // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
-  // in memory too (no crash reports then).
-  const std::filesystem::path& storeFile = prefs.store().file();
-  const std::filesystem::path dataFolder =
-      storeFile == ":memory:" ? std::filesystem::path()
-      : storeFile.has_parent_path() ? storeFile.parent_path()
-                                    : std::filesystem::path(".");
-  platform::OnlineServices::install(world, prefs.store(), platform::services().settings->services,
-                                    dataFolder, platform::programBuildId(NUTMEG_VERSION));
-  // The ad network answers from its own thread in a window; headless, in step with the frames.
-  platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
-  adSettings.applyEnvironment();
-  auto& ads = platform::SimulatedAdNetwork::install(world, adSettings, !options.headless);
-  platform::LocalConsentInformation::install(world, adSettings.consentRegion);
-  traceAdEvents(ads, trace);
-  if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
-  if (options.autoplay) {
-    Autoplay::install(world);
-    FrontendAutoplay::install(world, options.home, options.away);
-  }
+  game.transformTime = options.transformTime;
+  game.autoplay = options.autoplay;
+  game.home = options.home;
+  game.away = options.away;
+  platform::SimulatedAdNetwork* network = nullptr;
+  game.afterStore = [&](engine::World& w, const GameSystems& systems) {
+    systems.trace.setPositionInterval(options.tracePositions);
+    engine::PreferenceStore& store = systems.prefs.store();
+    // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
+    // in memory too (no crash reports then).
+    const std::filesystem::path& storeFile = store.file();
+    const std::filesystem::path dataFolder = storeFile == ":memory:" ? std::filesystem::path()
+                                             : storeFile.has_parent_path()
+                                                 ? storeFile.parent_path()
+                                                 : std::filesystem::path(".");
+    platform::OnlineServices::install(w, store, platform::services().settings->services, dataFolder,
+                                      platform::programBuildId(NUTMEG_VERSION));
+    // The ad network answers from its own thread in a window; headless, in step with the frames.
+    platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
+    adSettings.applyEnvironment();
+    network = &platform::SimulatedAdNetwork::install(w, adSettings, !options.headless);
+    platform::LocalConsentInformation::install(w, adSettings.consentRegion);
+    traceAdEvents(*network, systems.trace);
+  };
+  const GameSystems systems = installGameSystems(world, std::move(game));
+  MatchTrace& trace = systems.trace;
+  engine::PreferenceService& prefs = systems.prefs;
+  platform::SimulatedAdNetwork& ads = *network;
   if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;
-  engine::registerEngineComponents(registry);
-  registerMatchComponents(registry);
-  registerMonetisationComponents(registry);
-  registerFrontendComponents(registry);
+  registerGameComponents(registry);
   engine::SceneManager* scenes = nullptr;
   std::string error;
   try {

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "frontend/team_list.hpp"
+#include "match/team_list.hpp"
 
 namespace {
 

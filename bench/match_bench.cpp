@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "match/autoplay.hpp"
@@ -13,18 +11,10 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::filesystem::path benchPrefs(const char* name) {
-  auto p = std::filesystem::temp_directory_path() /
-           (std::string("nutmeg_bench_") + name + "_" + std::to_string(::getpid()) + ".db");
-  std::filesystem::remove(p);
-  return p;
-}
-
 // One frame of a match in open play: 20 field players, 2 goalkeepers, the ball and the physics,
 // with the built-in player steering the local side (1) or with nobody at the controls (0).
 void BM_MatchFrame(benchmark::State& state) {
-  const auto prefs = benchPrefs("frame");
-  match_test::SceneWorld scene(prefs, true, 7);
+  match_test::SceneWorld scene(true, 7);
   if (!scene.load()) {
     state.SkipWithError(scene.error.c_str());
     return;
@@ -34,7 +24,6 @@ void BM_MatchFrame(benchmark::State& state) {
   Autoplay::of(scene.world)->active = state.range(0) != 0;
   for (auto _ : state) scene.world.frame(kDt);
   state.SetItemsProcessed(state.iterations());
-  std::filesystem::remove(prefs);
 }
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -43,8 +32,7 @@ void BM_WholeMatch(benchmark::State& state) {
   long frames = 0;
   std::uint64_t seed = 0;
   for (auto _ : state) {
-    const auto prefs = benchPrefs("match");
-    match_test::SceneWorld scene(prefs, true, ++seed);
+    match_test::SceneWorld scene(true, ++seed);
     if (!scene.load()) {
       state.SkipWithError(scene.error.c_str());
       return;
@@ -53,7 +41,6 @@ void BM_WholeMatch(benchmark::State& state) {
       scene.world.frame(kDt);
       ++frames;
     }
-    std::filesystem::remove(prefs);
   }
   state.counters["frames"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
@@ -65,7 +52,7 @@ BENCHMARK(BM_WholeMatch)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     // The store in memory, as the headless runs in the docs use it: no disk writes timed.
-    match_test::SceneWorld scene(":memory:", true, 1);
+    match_test::SceneWorld scene(true, 1);
     if (!scene.load()) {
       state.SkipWithError(scene.error.c_str());
       return;

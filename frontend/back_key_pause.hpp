@@ -19,6 +19,13 @@ class BackKeyPause : public engine::Component {
   /// the win, lose and draw menus
   std::vector<engine::GameObject*> resultMenus;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("pauseMenu", &BackKeyPause::pauseMenu)
+        .field("resultMenus", &BackKeyPause::resultMenus);
+  }
+
  protected:
   void onUpdate() override;
 

@@ -1,9 +1,11 @@
 #pragma once
 
-/// The names the front end and the match share: scenes, and the preference keys that carry the
-/// team choice from the selection screens to the match. Scene changes and team-key accesses use
-/// these strings and no others.
-struct Constants {
+#include "match/preference_keys.hpp"
+
+/// The names the front end and the match share: scenes, and (from PreferenceKeys) the store keys
+/// that carry the team choice from the selection screens to the match. Scene changes and
+/// team-key accesses use these strings and no others.
+struct Constants : PreferenceKeys {
   static constexpr const char* SCENE_PRE_LOADER = "SCENE0_Pre_Loader";
   static constexpr const char* SCENE_MAIN_MENU = "SCENE1_Main_Menu";
   static constexpr const char* SCENE_SELECT_PLAYER = "SCENE2_Select_Player";
@@ -11,11 +13,6 @@ struct Constants {
   static constexpr const char* SCENE_FOOTBALL_MATCH = "SCENE4_Football_Match";
   /// the numbered scenes, SCENE0 to SCENE4
   static constexpr int TOTAL_SCREENS = 5;
-
-  static constexpr const char* SELECTED_TEAM_PLAYER = "selected_team_player";
-  static constexpr const char* SELECTED_TEAM_OPPONENT = "selected_team_opponent";
-  static constexpr const char* SELECTED_TEAM_PLAYER_ID = "selected_team_player_id";
-  static constexpr const char* SELECTED_TEAM_OPPONENT_ID = "selected_team_opponent_id";
 
   /// The tap-to-play splash stands outside the numbered set.
   static constexpr const char* SCENE_TAP_TO_PLAY = "TaptoPlay";

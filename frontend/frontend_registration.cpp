@@ -32,139 +32,29 @@
 #include "match/in_game_state_script.hpp"
 #include "match/sphere.hpp"
 
-namespace {
-
-void registerBootChain(engine::ComponentRegistry& registry) {
-  registry.add<ImageFillController>("ImageFillController")
-      .field("fillSlider", &ImageFillController::fillSlider)
-      .field("targetFillValue", &ImageFillController::targetFillValue)
-      .field("fillingTime", &ImageFillController::fillingTime);
-  registry.add<SplashScreen>("SplashScreen")
-      .field("loadingPage", &SplashScreen::loadingPage)
-      .method("ShowTopBanners", &SplashScreen::ShowTopBanners)
-      .method("HideTopBanners", &SplashScreen::HideTopBanners)
-      .method("ShowAppOpenAd", &SplashScreen::ShowAppOpenAd)
-      .method("LoadNextScene", &SplashScreen::LoadNextScene)
-      .method("LoadSceneWithDelay", &SplashScreen::LoadSceneWithDelay);
-  registry.add<TimerLoading>("TimerLoading")
-      .field("counterText", &TimerLoading::counterText)
-      .field("duration", &TimerLoading::duration)
-      .field("barFill", &TimerLoading::barFill)
-      .field("Action", &TimerLoading::Action)
-      .field("CanShowReactAd", &TimerLoading::CanShowReactAd);
+void registerFrontendComponents(engine::ComponentRegistry& registry) {
+  // the boot chain
+  registry.add<ImageFillController>("ImageFillController");
+  registry.add<SplashScreen>("SplashScreen");
+  registry.add<TimerLoading>("TimerLoading");
   registry.add<EnterGame>("EnterGame");
-}
-
-void registerMainMenu(engine::ComponentRegistry& registry) {
-  registry.add<MainMenuScript>("MainMenuScript")
-      .field("menuSettings", &MainMenuScript::menuSettings)
-      .field("menuExit", &MainMenuScript::menuExit)
-      .method("launchGame", &MainMenuScript::launchGame)
-      .method("SettingsMenuShow", &MainMenuScript::SettingsMenuShow)
-      .method("SettingsMenuHide", &MainMenuScript::SettingsMenuHide)
-      .method("ExitMenuShow", &MainMenuScript::ExitMenuShow)
-      .method("ExitMenuHide", &MainMenuScript::ExitMenuHide)
-      .method("ShowAD", &MainMenuScript::ShowAD)
-      .method("rateGame", &MainMenuScript::rateGame)
-      .method("rateGameAndExit", &MainMenuScript::rateGameAndExit)
-      .method("moreGames", &MainMenuScript::moreGames)
-      .method("CrossPromoGame", &MainMenuScript::CrossPromoGame)
-      .method("privacyPolicy", &MainMenuScript::privacyPolicy)
-      .method("exitGame", &MainMenuScript::exitGame);
-}
-
-template <class Screen>
-void registerSelectionOperations(engine::ComponentTypeBuilder<Screen>& type) {
-  type.template field<engine::Text*>("teamName", &Screen::teamName)
-      .template field<engine::Text*>("teamPlace", &Screen::teamPlace)
-      .method("arrowLeftPress", &Screen::arrowLeftPress)
-      .method("arrowRightPress", &Screen::arrowRightPress)
-      .method("nextScreen", &Screen::nextScreen)
-      .method("previousScreen", &Screen::previousScreen);
-}
-
-void registerTeamSelection(engine::ComponentRegistry& registry) {
-  auto player = registry.add<TeamPlayerScript>("TeamPlayerScript");
-  player.field("PlayerFlag", &TeamPlayerScript::PlayerFlag)
-      .field("localMaterial", &TeamPlayerScript::localMaterial);
-  registerSelectionOperations(player);
-  auto opponent = registry.add<TeamOpponentScript>("TeamOpponentScript");
-  opponent.field("visitMaterial", &TeamOpponentScript::visitMaterial)
-      .field("opponentFlag", &TeamOpponentScript::opponentFlag);
-  registerSelectionOperations(opponent);
-  registry.add<PreviewIdle>("PreviewIdle")
-      .field("clip", &PreviewIdle::clip)
-      .field("turnSpeed", &PreviewIdle::turnSpeed);
-}
-
-template <class Menu>
-void registerResultMenu(engine::ComponentRegistry& registry, const std::string& name) {
-  registry.add<Menu>(name)
-      .template method<const std::string&>("showPauseMenu", &Menu::showPauseMenu)
-      .method("resumeGame", &Menu::resumeGame)
-      .method("goToMainMenu", &Menu::goToMainMenu)
-      .method("restartGame", &Menu::restartGame);
-}
-
-void registerMatchMenus(engine::ComponentRegistry& registry) {
-  registry.add<PauseMenuScript>("PauseMenuScript")
-      .method<const std::string&>("showPauseMenu", &PauseMenuScript::showPauseMenu)
-      .method("resumeGame", &PauseMenuScript::resumeGame)
-      .method("goToMainMenu", &PauseMenuScript::goToMainMenu)
-      .method("restartGame", &PauseMenuScript::restartGame);
-  registerResultMenu<WinMenuScript>(registry, "WinMenuScript");
-  registerResultMenu<LoseMenuScript>(registry, "LoseMenuScript");
-  registerResultMenu<DrawMenuScript>(registry, "DrawMenuScript");
-  registry.add<ResultSummary>("ResultSummary")
-      .field("homeFlag", &ResultSummary::homeFlag)
-      .field("awayFlag", &ResultSummary::awayFlag)
-      .field("homeName", &ResultSummary::homeName)
-      .field("awayName", &ResultSummary::awayName)
-      .field("score", &ResultSummary::score)
-      .field("figures", &ResultSummary::figures);
-  registry.add<BackKeyNavigation>("BackKeyNavigation")
-      .field("panels", &BackKeyNavigation::panels)
-      .field("onBack", &BackKeyNavigation::onBack);
-  registry.add<BackKeyPause>("BackKeyPause")
-      .field("pauseMenu", &BackKeyPause::pauseMenu)
-      .field("resultMenus", &BackKeyPause::resultMenus);
-}
-
-void registerSound(engine::ComponentRegistry& registry) {
-  registry.add<SoundManager>("SoundManager")
-      .field("sfxSource", &SoundManager::sfxSource)
-      .field("musicSource", &SoundManager::musicSource)
-      .field("sounds", &SoundManager::sounds)
-      .field("comboClips", &SoundManager::comboClips)
-      .field("comboResetDelay", &SoundManager::comboResetDelay)
-      .method<const std::string&>("PlaySFX", &SoundManager::PlaySFX)
-      .method("StopMusic", &SoundManager::StopMusic)
-      .method("PlayComboSound", &SoundManager::PlayComboSound)
-      .method("ResetCombo", &SoundManager::ResetCombo)
-      .method("ToggleSFX", &SoundManager::ToggleSFX)
-      .method("ToggleMusic", &SoundManager::ToggleMusic);
+  registry.add<MainMenuScript>("MainMenuScript");
+  // team selection
+  registry.add<TeamPlayerScript>("TeamPlayerScript");
+  registry.add<TeamOpponentScript>("TeamOpponentScript");
+  registry.add<PreviewIdle>("PreviewIdle");
+  // the match's menus
+  registry.add<PauseMenuScript>("PauseMenuScript");
+  registry.add<WinMenuScript>("WinMenuScript");
+  registry.add<LoseMenuScript>("LoseMenuScript");
+  registry.add<DrawMenuScript>("DrawMenuScript");
+  registry.add<BackKeyPause>("BackKeyPause");
+  registry.add<ResultSummary>("ResultSummary");
+  registry.add<BackKeyNavigation>("BackKeyNavigation");
+  // sound
+  registry.add<SoundManager>("SoundManager");
   registry.add<ToggleMusic>("ToggleMusic");
   registry.add<ToggleSound>("ToggleSound");
-  registry.add<ButtonClickSound>("ButtonClickSound").field("soundId", &ButtonClickSound::soundId);
-  registry.add<MatchSoundCues>("MatchSoundCues")
-      .field("referee", &MatchSoundCues::referee)
-      .field("ball", &MatchSoundCues::ball)
-      .field("resultMenus", &MatchSoundCues::resultMenus)
-      .field("kickOffWhistle", &MatchSoundCues::kickOffWhistle)
-      .field("halfTimeWhistle", &MatchSoundCues::halfTimeWhistle)
-      .field("fullTimeWhistle", &MatchSoundCues::fullTimeWhistle)
-      .field("goalCheer", &MatchSoundCues::goalCheer)
-      .field("kickSound", &MatchSoundCues::kickSound)
-      .field("kickSpeedGain", &MatchSoundCues::kickSpeedGain)
-      .field("kickQuietTime", &MatchSoundCues::kickQuietTime);
-}
-
-}  // namespace
-
-void registerFrontendComponents(engine::ComponentRegistry& registry) {
-  registerBootChain(registry);
-  registerMainMenu(registry);
-  registerTeamSelection(registry);
-  registerMatchMenus(registry);
-  registerSound(registry);
+  registry.add<ButtonClickSound>("ButtonClickSound");
+  registry.add<MatchSoundCues>("MatchSoundCues");
 }

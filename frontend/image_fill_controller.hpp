@@ -19,6 +19,14 @@ class ImageFillController : public engine::Component {
   /// seconds of scaled game time from empty to `targetFillValue`
   float fillingTime = 2.0f;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("fillSlider", &ImageFillController::fillSlider)
+        .field("targetFillValue", &ImageFillController::targetFillValue)
+        .field("fillingTime", &ImageFillController::fillingTime);
+  }
+
  protected:
   void onEnable() override;
   void onStart() override;

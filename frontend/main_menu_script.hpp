@@ -32,6 +32,25 @@ class MainMenuScript : public engine::Component {
   /// Ends the game on the desktop.
   void exitGame();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("menuSettings", &MainMenuScript::menuSettings)
+        .field("menuExit", &MainMenuScript::menuExit)
+        .method("launchGame", &MainMenuScript::launchGame)
+        .method("SettingsMenuShow", &MainMenuScript::SettingsMenuShow)
+        .method("SettingsMenuHide", &MainMenuScript::SettingsMenuHide)
+        .method("ExitMenuShow", &MainMenuScript::ExitMenuShow)
+        .method("ExitMenuHide", &MainMenuScript::ExitMenuHide)
+        .method("ShowAD", &MainMenuScript::ShowAD)
+        .method("rateGame", &MainMenuScript::rateGame)
+        .method("rateGameAndExit", &MainMenuScript::rateGameAndExit)
+        .method("moreGames", &MainMenuScript::moreGames)
+        .method("CrossPromoGame", &MainMenuScript::CrossPromoGame)
+        .method("privacyPolicy", &MainMenuScript::privacyPolicy)
+        .method("exitGame", &MainMenuScript::exitGame);
+  }
+
  protected:
   void onStart() override;
 

@@ -17,6 +17,18 @@ bool kickOffPhase(InGameState s) {
 
 }  // namespace
 
+void MatchSoundCues::onCreate() {
+  if (referee == nullptr) return;
+  // At the referee's own start, so the music begins exactly after the crowd's sound.
+  referee->onMatchStarted.add([this, alive = std::weak_ptr<bool>(alive_)] {
+    const auto live = alive.lock();
+    if (live && *live && SoundManager::Instance != nullptr && !music.empty())
+      SoundManager::Instance->PlayMusic(music, true);
+  });
+}
+
+void MatchSoundCues::onDestroy() { *alive_ = false; }
+
 void MatchSoundCues::onStart() {
   if (referee != nullptr) {
     lastState_ = referee->state;

@@ -19,6 +19,15 @@ class ResultMenuScript : public engine::Component, public ResultMenuScreen {
   void goToMainMenu();
   void restartGame();
 
+  /// Scene-file operations, by name (docs/layers.md); the win, lose and draw menus share them.
+  template <class Type>
+  static void bind(Type& type) {
+    type.template method<const std::string&>("showPauseMenu", &ResultMenuScript::showPauseMenu)
+        .method("resumeGame", &ResultMenuScript::resumeGame)
+        .method("goToMainMenu", &ResultMenuScript::goToMainMenu)
+        .method("restartGame", &ResultMenuScript::restartGame);
+  }
+
  protected:
   void onEnable() override;
   void onStart() override;

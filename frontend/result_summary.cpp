@@ -11,8 +11,8 @@
 #include "engine/ui/text.hpp"
 #include "frontend/constants.hpp"
 #include "frontend/scene_flow.hpp"
-#include "frontend/team_list.hpp"
 #include "match/match_trace.hpp"
+#include "match/team_list.hpp"
 
 namespace {
 

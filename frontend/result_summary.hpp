@@ -22,6 +22,17 @@ class ResultSummary : public engine::Component {
   /// one line per figure, the user's side first
   engine::Text* figures = nullptr;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("homeFlag", &ResultSummary::homeFlag)
+        .field("awayFlag", &ResultSummary::awayFlag)
+        .field("homeName", &ResultSummary::homeName)
+        .field("awayName", &ResultSummary::awayName)
+        .field("score", &ResultSummary::score)
+        .field("figures", &ResultSummary::figures);
+  }
+
  protected:
   void onEnable() override;
 };

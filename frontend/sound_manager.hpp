@@ -47,6 +47,22 @@ class SoundManager : public engine::Component {
   /// How many combo sounds the current run has played.
   int comboCount() const { return comboIndex; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("sfxSource", &SoundManager::sfxSource)
+        .field("musicSource", &SoundManager::musicSource)
+        .field("sounds", &SoundManager::sounds)
+        .field("comboClips", &SoundManager::comboClips)
+        .field("comboResetDelay", &SoundManager::comboResetDelay)
+        .template method<const std::string&>("PlaySFX", &SoundManager::PlaySFX)
+        .method("StopMusic", &SoundManager::StopMusic)
+        .method("PlayComboSound", &SoundManager::PlayComboSound)
+        .method("ResetCombo", &SoundManager::ResetCombo)
+        .method("ToggleSFX", &SoundManager::ToggleSFX)
+        .method("ToggleMusic", &SoundManager::ToggleMusic);
+  }
+
  protected:
   void onCreate() override;
   void onUpdate() override;

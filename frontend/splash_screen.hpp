@@ -26,6 +26,17 @@ class SplashScreen : public engine::Component {
   void LoadNextScene();
   void LoadSceneWithDelay();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("loadingPage", &SplashScreen::loadingPage)
+        .method("ShowTopBanners", &SplashScreen::ShowTopBanners)
+        .method("HideTopBanners", &SplashScreen::HideTopBanners)
+        .method("ShowAppOpenAd", &SplashScreen::ShowAppOpenAd)
+        .method("LoadNextScene", &SplashScreen::LoadNextScene)
+        .method("LoadSceneWithDelay", &SplashScreen::LoadSceneWithDelay);
+  }
+
  protected:
   void onStart() override;
 };

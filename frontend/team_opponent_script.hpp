@@ -15,6 +15,14 @@ class TeamOpponentScript : public TeamSelectionScreen {
 
   TeamOpponentScript();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    TeamSelectionScreen::bind(type);
+    type.field("visitMaterial", &TeamOpponentScript::visitMaterial)
+        .field("opponentFlag", &TeamOpponentScript::opponentFlag);
+  }
+
  protected:
   engine::Image* flagWidget() const override { return opponentFlag; }
   engine::Material* kitMaterial() const override { return visitMaterial; }

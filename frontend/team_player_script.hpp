@@ -14,6 +14,14 @@ class TeamPlayerScript : public TeamSelectionScreen {
 
   TeamPlayerScript();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    TeamSelectionScreen::bind(type);
+    type.field("PlayerFlag", &TeamPlayerScript::PlayerFlag)
+        .field("localMaterial", &TeamPlayerScript::localMaterial);
+  }
+
  protected:
   engine::Image* flagWidget() const override { return PlayerFlag; }
   engine::Material* kitMaterial() const override { return localMaterial; }

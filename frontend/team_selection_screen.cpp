@@ -9,7 +9,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "frontend/scene_flow.hpp"
-#include "frontend/team_list.hpp"
+#include "match/team_list.hpp"
 
 namespace {
 

@@ -28,6 +28,17 @@ class TeamSelectionScreen : public engine::Component {
   void nextScreen();
   void previousScreen();
 
+  /// Scene-file fields and operations, by name (docs/layers.md); the two screens add their own.
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("teamName", &TeamSelectionScreen::teamName)
+        .field("teamPlace", &TeamSelectionScreen::teamPlace)
+        .method("arrowLeftPress", &TeamSelectionScreen::arrowLeftPress)
+        .method("arrowRightPress", &TeamSelectionScreen::arrowRightPress)
+        .method("nextScreen", &TeamSelectionScreen::nextScreen)
+        .method("previousScreen", &TeamSelectionScreen::previousScreen);
+  }
+
   /// The list position on screen.
   int currentTeam() const { return currentIndex; }
   const std::vector<PlayerModel>& teams() const { return countryList; }

@@ -7,11 +7,13 @@
 #include "engine/physics/collider.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/match_events.hpp"
+#include "match/scene_tags.hpp"
 
 namespace {
 
 GoalKeeper_Script* keeperOf(engine::GameObject& body) {
-  if (!body.compareTag("GoalKeeper") && !body.compareTag("GoalKeeper_Oponent")) return nullptr;
+  if (!body.compareTag(Tags::GOAL_KEEPER) && !body.compareTag(Tags::GOAL_KEEPER_OPONENT))
+    return nullptr;
   return body.getComponent<GoalKeeper_Script>();
 }
 

@@ -10,14 +10,13 @@
 #include "engine/input/key.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
+#include "match/scene_tags.hpp"
 #include "match/shoot_script.hpp"
 #include "match/sphere.hpp"
 
 namespace {
 
 constexpr const char* kSource = "autoplay";
-constexpr const char* kLocalTag = "PlayerTeam1";
-constexpr const char* kVisitingTag = "OponentTeam";
 
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -58,13 +57,13 @@ bool Autoplay::findMatch() {
   if (input_ == nullptr) input_ = world_.system<engine::Input>();
   if (input_ == nullptr) return false;
   if (referee_ == nullptr) {
-    engine::GameObject* camera = world_.findWithTag("MainCamera");
+    engine::GameObject* camera = world_.findWithTag(Tags::MAIN_CAMERA);
     if (camera == nullptr) return false;
     referee_ = camera->getComponent<InGameState_Script>();
     if (referee_ == nullptr) return false;
     // The match's players stay the same objects for the whole scene.
-    locals_ = world_.findAllWithTag(kLocalTag);
-    visitors_ = world_.findAllWithTag(kVisitingTag);
+    locals_ = world_.findAllWithTag(Tags::PLAYER_TEAM);
+    visitors_ = world_.findAllWithTag(Tags::OPONENT_TEAM);
   }
   if (ball_ == nullptr) {
     ball_ = referee_->sphere != nullptr ? referee_->sphere : world_.findObjectOfType<Sphere>();
@@ -228,7 +227,7 @@ void Autoplay::afterUpdate(float dt) {
     case InGameState::CORNER_CHASING: {
       cancelShot();
       const engine::GameObject* taker = referee_->candidateToThrowIn;
-      if (taker != nullptr && taker->compareTag(kLocalTag)) {
+      if (taker != nullptr && taker->compareTag(Tags::PLAYER_TEAM)) {
         takeRestart(dt, true);
       } else {
         releaseStick();
@@ -265,7 +264,8 @@ void Autoplay::takeRestart(float dt, bool aims) {
 
 void Autoplay::playOpenPlay(float dt) {
   engine::GameObject* me = ball_->inputPlayer;
-  if (me == nullptr || !me->compareTag(kLocalTag) || me->getComponent<Player_Script>() == nullptr) {
+  if (me == nullptr || !me->compareTag(Tags::PLAYER_TEAM) ||
+      me->getComponent<Player_Script>() == nullptr) {
     releaseStick();
     cancelShot();
     carrying_ = false;
@@ -352,7 +352,7 @@ void Autoplay::chase(engine::GameObject& me, float dt) {
   setStick(target - myPos);
 
   const engine::GameObject* carrier = ball_->owner;
-  const bool opponentCarries = carrier != nullptr && carrier->compareTag(kVisitingTag);
+  const bool opponentCarries = carrier != nullptr && carrier->compareTag(Tags::OPONENT_TEAM);
   if (opponentCarries && tackleWait_ <= 0.0f && glm::length(flat(ballPos - myPos)) < tackleRadius &&
       random.value() < tacklePerSecond * dt) {
     pressPass();

@@ -15,6 +15,12 @@ class Banda_Script : public engine::Component {
  public:
   Sphere* sphere = nullptr;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("sphere", &Banda_Script::sphere);
+  }
+
  protected:
   void onStart() override;
   void onFixedUpdate() override;

@@ -8,6 +8,7 @@
 #include "match/line_crossing.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 void Corner_Script::onStart() {
@@ -24,19 +25,19 @@ void Corner_Script::onTriggerEnter(engine::Collider& other) {
   if (inGame_ == nullptr) return;
   engine::GameObject& body = other.gameObject();
   if (inGame_->state == InGameState::PLAYING && sendBackOverLine(body, sphere)) return;
-  if (!body.compareTag("Ball")) return;
+  if (!body.compareTag(Tags::BALL)) return;
   if (const auto at = watch_.entered(*inGame_, sphere, body.transform().position())) ballOut(*at);
 }
 
 void Corner_Script::onTriggerStay(engine::Collider& other) {
-  if (inGame_ == nullptr || !other.gameObject().compareTag("Ball")) return;
+  if (inGame_ == nullptr || !other.gameObject().compareTag(Tags::BALL)) return;
   if (const auto at = watch_.stayed(*inGame_, other.gameObject().transform().position()))
     ballOut(*at);
 }
 
 void Corner_Script::ballOut(glm::vec3 ball) {
   if (sphere != nullptr) sphere->owner = nullptr;
-  inGame_->timeToChangeState = 2.0f;
+  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
   inGame_->areaCorner = area;
   inGame_->goal_kick = point_goalkick;
   inGame_->goalKeeper = goalKeeper;

@@ -28,6 +28,17 @@ class Corner_Script : public engine::Component {
   engine::GameObject* goalKeeper = nullptr;
   Sphere* sphere = nullptr;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("downPosition", &Corner_Script::downPosition)
+        .field("upPosition", &Corner_Script::upPosition)
+        .field("area", &Corner_Script::area)
+        .field("point_goalkick", &Corner_Script::point_goalkick)
+        .field("goalKeeper", &Corner_Script::goalKeeper)
+        .field("sphere", &Corner_Script::sphere);
+  }
+
  protected:
   void onStart() override;
   void onFixedUpdate() override;

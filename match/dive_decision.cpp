@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/match_events.hpp"
+#include "match/scene_tags.hpp"
 
 DiveDecision judgeDive(glm::vec3 keeperForward, glm::vec3 ballVelocity, bool ballKinematic) {
   DiveDecision d;
@@ -33,7 +34,7 @@ std::string diveSide(const engine::GameObject& volume) {
 void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other,
                        GoalKeeper_Script* keeper, bool low) {
   engine::GameObject& ball = other.gameObject();
-  if (keeper == nullptr || !ball.compareTag("Ball")) return;
+  if (keeper == nullptr || !ball.compareTag(Tags::BALL)) return;
   const engine::Rigidbody* body = ball.getComponent<engine::Rigidbody>();
   if (body == nullptr) return;
   const DiveDecision d =

@@ -12,6 +12,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 namespace {
@@ -183,7 +184,7 @@ void GoalKeeper_Script::handleDive(const char* clip, float sideways) {
 
 void GoalKeeper_Script::onContactStay(const engine::Contact& contact) {
   if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
-  if (contact.otherObject == nullptr || !contact.otherObject->compareTag("Ball")) return;
+  if (contact.otherObject == nullptr || !contact.otherObject->compareTag(Tags::BALL)) return;
   if (handsBusy(state)) return;
   inGame_->lastTouched = &gameObject();
   const glm::vec3 local =

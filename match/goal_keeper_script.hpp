@@ -37,6 +37,17 @@ class GoalKeeper_Script : public engine::Component {
   /// leave them.
   bool holdsBall() const;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("state", &GoalKeeper_Script::state)
+        .field("centro_campo", &GoalKeeper_Script::centro_campo)
+        .field("sphere", &GoalKeeper_Script::sphere)
+        .field("initial_Position", &GoalKeeper_Script::initial_Position)
+        .field("hand_bone", &GoalKeeper_Script::hand_bone)
+        .field("capsuleCollider", &GoalKeeper_Script::capsuleCollider);
+  }
+
  protected:
   void onStart() override;
   void onUpdate() override;

@@ -14,6 +14,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 void Goal_Script::onStart() {
@@ -64,7 +65,7 @@ float Goal_Script::ballRadius() const {
 
 void Goal_Script::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& ball = other.gameObject();
-  if (!ball.compareTag("Ball")) return;
+  if (!ball.compareTag(Tags::BALL)) return;
   trackBall(ball.transform().position());
   // A volume may report the ball a hair before its centre reaches the face, still in front.
   if (!(inFront_ ? inMouth(*lastInFront_) : throughMouth_)) return;
@@ -79,24 +80,24 @@ void Goal_Script::onTriggerEnter(engine::Collider& other) {
   // The ball may bounce out of the net and back in before the referee handles the goal: that is
   // still the same goal.
   if (goalKeeper != nullptr && ingame->state != InGameState::GOAL) {
-    if (goalKeeper->compareTag("GoalKeeper_Oponent")) {
+    if (goalKeeper->compareTag(Tags::GOAL_KEEPER_OPONENT)) {
       ingame->scoredbylocal = true;
       ingame->scoredbyvisiting = false;
       ingame->score_local += 1;
-    } else if (goalKeeper->compareTag("GoalKeeper")) {
+    } else if (goalKeeper->compareTag(Tags::GOAL_KEEPER)) {
       ingame->scoredbylocal = false;
       ingame->scoredbyvisiting = true;
       ingame->score_visiting += 1;
     }
   }
-  ingame->timeToChangeState = 2.0f;
+  ingame->timeToChangeState = InGameState_Script::RESTART_DELAY;
   ingame->state = InGameState::GOAL;
   if (MatchEventLog* log = MatchEvents::of(world()))
     log->trigger("goal", gameObject(), ball.transform().position());
 }
 
 void Goal_Script::onTriggerStay(engine::Collider& other) {
-  if (!other.gameObject().compareTag("Ball")) return;
+  if (!other.gameObject().compareTag(Tags::BALL)) return;
   dentNet(other.gameObject().transform().position());
 }
 

@@ -35,6 +35,16 @@ class Goal_Script : public engine::Component {
   engine::MeshFilter* red = nullptr;
   std::vector<glm::vec3> arrayOriginalVertices;
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("sphere", &Goal_Script::sphere)
+        .field("goalKeeper", &Goal_Script::goalKeeper)
+        .field("ingame", &Goal_Script::ingame)
+        .field("red", &Goal_Script::red)
+        .field("arrayOriginalVertices", &Goal_Script::arrayOriginalVertices);
+  }
+
  protected:
   void onStart() override;
   void onFixedUpdate() override;

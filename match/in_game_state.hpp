@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "engine/core/enum_names.hpp"
 
 /// The phase of a match, held by the referee (InGameState_Script::state) and read by the ball,
 /// the players, the goalkeepers, the pitch volumes, the clock and the camera.
@@ -22,6 +25,26 @@ enum class InGameState : std::int32_t {
   GOAL_KICK_RUNNING = 14,
   GOAL_KICK_KICKING = 15,
 };
+
+/// The names of the values, for scene files, traces and logs.
+inline constexpr auto kInGameStateNames = std::to_array<engine::EnumName<InGameState>>({
+    {InGameState::PLAYING, "PLAYING"},
+    {InGameState::PREPARE_TO_KICK_OFF, "PREPARE_TO_KICK_OFF"},
+    {InGameState::KICK_OFF, "KICK_OFF"},
+    {InGameState::GOAL, "GOAL"},
+    {InGameState::THROW_IN, "THROW_IN"},
+    {InGameState::THROW_IN_CHASING, "THROW_IN_CHASING"},
+    {InGameState::THROW_IN_DOING, "THROW_IN_DOING"},
+    {InGameState::THROW_IN_DONE, "THROW_IN_DONE"},
+    {InGameState::CORNER, "CORNER"},
+    {InGameState::CORNER_CHASING, "CORNER_CHASING"},
+    {InGameState::CORNER_DOING, "CORNER_DOING"},
+    {InGameState::CORNER_DOING_2, "CORNER_DOING_2"},
+    {InGameState::CORNER_DONE, "CORNER_DONE"},
+    {InGameState::GOAL_KICK, "GOAL_KICK"},
+    {InGameState::GOAL_KICK_RUNNING, "GOAL_KICK_RUNNING"},
+    {InGameState::GOAL_KICK_KICKING, "GOAL_KICK_KICKING"},
+});
 
 /// The enum's own spelling, for traces and logs.
 const char* toString(InGameState s);

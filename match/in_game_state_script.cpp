@@ -10,14 +10,15 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/store/preference_service.hpp"
-#include "frontend/sound_manager.hpp"
 #include "match/goal_keeper_script.hpp"
+#include "match/match_clock.hpp"
 #include "match/match_events.hpp"
 #include "match/player_script.hpp"
+#include "match/preference_keys.hpp"
 #include "match/result_menu_screen.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 #include "match/team_kits.hpp"
-#include "presentation/scorer_time_hud.hpp"
 
 namespace {
 
@@ -49,31 +50,32 @@ engine::PreferenceStore* preferences(const engine::World& world) {
 }  // namespace
 
 void InGameState_Script::onStart() {
-  players = world().findAllWithTag("PlayerTeam1");
-  oponents = world().findAllWithTag("OponentTeam");
-  keeper = world().findWithTag("GoalKeeper");
-  keeper_oponent = world().findWithTag("GoalKeeper_Oponent");
+  players = world().findAllWithTag(Tags::PLAYER_TEAM);
+  oponents = world().findAllWithTag(Tags::OPONENT_TEAM);
+  keeper = world().findWithTag(Tags::GOAL_KEEPER);
+  keeper_oponent = world().findWithTag(Tags::GOAL_KEEPER_OPONENT);
 
   state = InGameState::PREPARE_TO_KICK_OFF;
   bFirstHalf = 0;
   lastHandled_ = state;
 
   initialize();
-  playGameMusic();
+  onMatchStarted();
 }
 
 void InGameState_Script::initialize() {
   engine::PreferenceStore* prefs = preferences(world());
-  const std::string localKit = prefs != nullptr ? prefs->getString("selected_team_player") : "";
+  const std::string localKit =
+      prefs != nullptr ? prefs->getString(PreferenceKeys::SELECTED_TEAM_PLAYER) : "";
   const std::string visitingKit =
-      prefs != nullptr ? prefs->getString("selected_team_opponent") : "";
+      prefs != nullptr ? prefs->getString(PreferenceKeys::SELECTED_TEAM_OPPONENT) : "";
   applyKits(*this, localKit, visitingKit);
 
   if (loseMenu != nullptr) loseMenu->setActive(false);
   if (winMenu != nullptr) winMenu->setActive(false);
 
   audio = gameObject().getComponent<engine::AudioSource>();
-  const int sound = prefs != nullptr ? prefs->getInt("sound") : 0;
+  const int sound = prefs != nullptr ? prefs->getInt(PreferenceKeys::SOUND) : 0;
   if (audio != nullptr) {
     if (sound == 1) {
       audio->play();
@@ -84,13 +86,10 @@ void InGameState_Script::initialize() {
 
   world().time().setTimeScale(1.0f);
 
-  const int localId = prefs != nullptr ? prefs->getInt("selected_team_player_id") : 0;
-  const int visitingId = prefs != nullptr ? prefs->getInt("selected_team_opponent_id") : 0;
+  const int localId = prefs != nullptr ? prefs->getInt(PreferenceKeys::SELECTED_TEAM_PLAYER_ID) : 0;
+  const int visitingId =
+      prefs != nullptr ? prefs->getInt(PreferenceKeys::SELECTED_TEAM_OPPONENT_ID) : 0;
   applyFlags(*this, localId, visitingId);
-}
-
-void InGameState_Script::playGameMusic() {
-  if (SoundManager::Instance != nullptr) SoundManager::Instance->PlayMusic("GameMusic", true);
 }
 
 float InGameState_Script::frameTime() const { return world().time().deltaTime(); }
@@ -178,7 +177,8 @@ void InGameState_Script::handlePlaying() {
     // from what is already there.
     if (!scoreStored_ || storedLocal_ != score_local || storedVisiting_ != score_visiting) {
       if (engine::PreferenceStore* prefs = preferences(world())) {
-        prefs->setValues({{"ScoreLocal", score_local}, {"ScoreVisit", score_visiting}});
+        prefs->setValues({{PreferenceKeys::SCORE_LOCAL, score_local},
+                          {PreferenceKeys::SCORE_VISIT, score_visiting}});
       }
       scoreStored_ = true;
       storedLocal_ = score_local;
@@ -275,12 +275,13 @@ void InGameState_Script::handleGoal() {
 bool InGameState_Script::visitorsThrowIn() const {
   // Nobody has touched the ball yet only before the first touch of the match, which follows the
   // local kick-off: it counts as a local touch, here and at the goal lines.
-  return whoLastTouched == nullptr || whoLastTouched->compareTag("PlayerTeam1");
+  return whoLastTouched == nullptr || whoLastTouched->compareTag(Tags::PLAYER_TEAM);
 }
 
 bool InGameState_Script::localSideTouchedLast() const {
   if (whoLastTouched == nullptr) return true;
-  return whoLastTouched->compareTag("PlayerTeam1") || whoLastTouched->compareTag("GoalKeeper");
+  return whoLastTouched->compareTag(Tags::PLAYER_TEAM) ||
+         whoLastTouched->compareTag(Tags::GOAL_KEEPER);
 }
 
 void InGameState_Script::setAllPlayers(Player_State s) {

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/core/action.hpp"
 #include "engine/core/component.hpp"
 #include "match/in_game_state.hpp"
 #include "match/player_state.hpp"
@@ -21,7 +22,7 @@ class Rigidbody;
 class Player_Script;
 class GoalKeeper_Script;
 class Sphere;
-class ScorerTimeHUD;
+class MatchClock;
 
 /// The referee of one match; sits on the main camera object ("MainCamera").
 ///
@@ -63,7 +64,7 @@ class InGameState_Script : public engine::Component {
   float timeToKickOff = 4.0f;
   std::int32_t score_local = 0;
   std::int32_t score_visiting = 0;
-  ScorerTimeHUD* scorerTime = nullptr;
+  MatchClock* scorerTime = nullptr;
   /// 0 first half, 1 minute 45 reached, 2 second half
   std::int32_t bFirstHalf = 0;
   engine::Material* localMaterial = nullptr;
@@ -74,7 +75,13 @@ class InGameState_Script : public engine::Component {
   engine::GameObject* loseMenu = nullptr;
   engine::GameObject* winMenu = nullptr;
   engine::AudioSource* audio = nullptr;
+  /// Called once, at the end of the referee's start, when the kits, the flags and the crowd's
+  /// own sound are set up: the front end's sound cues start the match music here.
+  engine::Action<> onMatchStarted;
 
+  /// seconds the referee waits after the ball has gone out or into a goal before it stages
+  /// the restart (the pitch volumes set `timeToChangeState` to it)
+  static constexpr float RESTART_DELAY = 2.0f;
   /// seconds of failed taker searches after which a restart gives up: the ball is dropped just
   /// inside the pitch at the restart spot and open play resumes
   static constexpr float TAKER_SEARCH_LIMIT = 5.0f;
@@ -90,6 +97,50 @@ class InGameState_Script : public engine::Component {
   /// Scatters the players of `arrayPlayers` whose role is `type` over the box of `areaCorner`.
   void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers,
                               TypePlayer type);
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("passer", &InGameState_Script::passer)
+        .field("passed", &InGameState_Script::passed)
+        .field("passer_oponent", &InGameState_Script::passer_oponent)
+        .field("passed_oponent", &InGameState_Script::passed_oponent)
+        .field("scoredbylocal", &InGameState_Script::scoredbylocal)
+        .field("scoredbyvisiting", &InGameState_Script::scoredbyvisiting)
+        .field("state", &InGameState_Script::state)
+        .field("players", &InGameState_Script::players)
+        .field("oponents", &InGameState_Script::oponents)
+        .field("keeper", &InGameState_Script::keeper)
+        .field("keeper_oponent", &InGameState_Script::keeper_oponent)
+        .field("lastTouched", &InGameState_Script::lastTouched)
+        .field("timeToChangeState", &InGameState_Script::timeToChangeState)
+        .field("positionSide", &InGameState_Script::positionSide)
+        .field("sphere", &InGameState_Script::sphere)
+        .field("center", &InGameState_Script::center)
+        .field("target_throw_in", &InGameState_Script::target_throw_in)
+        .field("whoLastTouched", &InGameState_Script::whoLastTouched)
+        .field("candidateToThrowIn", &InGameState_Script::candidateToThrowIn)
+        .field("timeToSaqueOponent", &InGameState_Script::timeToSaqueOponent)
+        .field("cornerSource", &InGameState_Script::cornerSource)
+        .field("areaCorner", &InGameState_Script::areaCorner)
+        .field("goal_kick", &InGameState_Script::goal_kick)
+        .field("goalKeeper", &InGameState_Script::goalKeeper)
+        .field("cornerTrigger", &InGameState_Script::cornerTrigger)
+        .field("timeToKickOff", &InGameState_Script::timeToKickOff)
+        .field("score_local", &InGameState_Script::score_local)
+        .field("score_visiting", &InGameState_Script::score_visiting)
+        .field("scorerTime", &InGameState_Script::scorerTime)
+        .field("bFirstHalf", &InGameState_Script::bFirstHalf)
+        .field("localMaterial", &InGameState_Script::localMaterial)
+        .field("visitMaterial", &InGameState_Script::visitMaterial)
+        .field("flagPlayer", &InGameState_Script::flagPlayer)
+        .field("flagOpponent", &InGameState_Script::flagOpponent)
+        .field("drawMenu", &InGameState_Script::drawMenu)
+        .field("loseMenu", &InGameState_Script::loseMenu)
+        .field("winMenu", &InGameState_Script::winMenu)
+        .field("audio", &InGameState_Script::audio)
+        .method("initialize", &InGameState_Script::initialize);
+  }
 
  protected:
   void onStart() override;
@@ -112,8 +163,6 @@ class InGameState_Script : public engine::Component {
   void handleGoalKickRunning();
   void handleGoalKickKicking();
   void showResultMenu(engine::GameObject* menu, const char* kind);
-  /// The match music; the sound manager is asked for "GameMusic" here once it exists.
-  void playGameMusic();
 
   bool visitorsThrowIn() const;
   bool localSideTouchedLast() const;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/component.hpp"
 
@@ -29,6 +28,19 @@ class Joystick_Script : public engine::Component {
 
   bool isFingerDown() const { return lastFingerId != -1; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("touchPad", &Joystick_Script::touchPad)
+        .field("position", &Joystick_Script::position)
+        .field("deadZone", &Joystick_Script::deadZone)
+        .field("normalize", &Joystick_Script::normalize)
+        .field("tapCount", &Joystick_Script::tapCount)
+        .field("lastFingerId", &Joystick_Script::lastFingerId)
+        .field("tapTimeWindow", &Joystick_Script::tapTimeWindow)
+        .field("guiBoundary", &Joystick_Script::guiBoundary);
+  }
+
  protected:
   void onUpdate() override;
 };
@@ -37,6 +49,12 @@ class Joystick_Script : public engine::Component {
 class Jump_Button : public engine::Component {
  public:
   engine::GameObject* player = nullptr;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("player", &Jump_Button::player);
+  }
 };
 
 /// An on-screen control component without behaviour.

@@ -2,10 +2,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "match/player_script.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 bool sendBackOverLine(engine::GameObject& body, const Sphere* sphere) {
-  if (!body.compareTag("PlayerTeam1") && !body.compareTag("OponentTeam")) return false;
+  if (!body.compareTag(Tags::PLAYER_TEAM) && !body.compareTag(Tags::OPONENT_TEAM)) return false;
   if (sphere != nullptr && sphere->owner == &body) return false;
   auto* player = body.getComponent<Player_Script>();
   if (player == nullptr) return false;

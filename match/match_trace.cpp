@@ -7,8 +7,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/match_clock.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
-#include "presentation/scorer_time_hud.hpp"
 
 namespace {
 
@@ -117,14 +118,14 @@ MatchTrace* MatchTrace::of(const engine::World& world) { return world.system<Mat
 int MatchTrace::sideOf(const engine::GameObject* object) {
   if (object == nullptr) return -1;
   const std::string& tag = object->tag();
-  if (tag == "PlayerTeam1" || tag == "GoalKeeper") return 0;
-  if (tag == "OponentTeam" || tag == "GoalKeeper_Oponent") return 1;
+  if (tag == Tags::PLAYER_TEAM || tag == Tags::GOAL_KEEPER) return 0;
+  if (tag == Tags::OPONENT_TEAM || tag == Tags::GOAL_KEEPER_OPONENT) return 1;
   return -1;
 }
 
 bool MatchTrace::findMatch() {
   if (referee_ != nullptr) return true;
-  engine::GameObject* camera = world_.findWithTag("MainCamera");
+  engine::GameObject* camera = world_.findWithTag(Tags::MAIN_CAMERA);
   if (camera == nullptr) return false;
   referee_ = camera->getComponent<InGameState_Script>();
   if (referee_ == nullptr) return false;

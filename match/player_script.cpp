@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
+#include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
 namespace {
@@ -49,19 +50,19 @@ void Player_Script::onCreate() {
 }
 
 void Player_Script::onStart() {
-  players = world().findAllWithTag("PlayerTeam1");
-  oponents = world().findAllWithTag("OponentTeam");
+  players = world().findAllWithTag(Tags::PLAYER_TEAM);
+  oponents = world().findAllWithTag(Tags::OPONENT_TEAM);
   animation_ = gameObject().getComponent<engine::Animation>();
   body_ = gameObject().getComponent<engine::CapsuleCollider>();
   // A throw-in holds the ball in the hand.
   if (animation_ != nullptr && hand_bone != nullptr) animation_->keepPosed(*hand_bone);
 
   if (sphere == nullptr) {
-    if (engine::GameObject* ball = world().findWithTag("Ball"))
+    if (engine::GameObject* ball = world().findWithTag(Tags::BALL))
       sphere = ball->getComponent<Sphere>();
   }
   if (inGame == nullptr) {
-    if (engine::GameObject* camera = world().findWithTag("MainCamera")) {
+    if (engine::GameObject* camera = world().findWithTag(Tags::MAIN_CAMERA)) {
       inGame = camera->getComponent<InGameState_Script>();
     }
   }
@@ -83,9 +84,9 @@ void Player_Script::onStart() {
   }
 
   resetPosition = transform().position();
-  if (gameObject().compareTag("PlayerTeam1")) {
+  if (gameObject().compareTag(Tags::PLAYER_TEAM)) {
     initialPosition = resetPosition + glm::vec3(0.0f, 0.0f, initialDisplacement);
-  } else if (gameObject().compareTag("OponentTeam")) {
+  } else if (gameObject().compareTag(Tags::OPONENT_TEAM)) {
     initialPosition = resetPosition + glm::vec3(0.0f, 0.0f, -initialDisplacement);
   }
 
@@ -121,7 +122,7 @@ void Player_Script::onUpdate() {
         handleGoOrigin();
         break;
       case Player_State::CONTROLLING:
-        if (gameObject().compareTag("PlayerTeam1")) Case_Controlling();
+        if (gameObject().compareTag(Tags::PLAYER_TEAM)) Case_Controlling();
         break;
       case Player_State::PASSING:
         handlePassing();
@@ -162,7 +163,7 @@ void Player_Script::handlePrepareToKickOff() { faceBall(); }
 
 void Player_Script::handleKickOffer() {
   // The user's kick-off waits for the pass control; the computer's goes at once.
-  if (!sphere->bPassButton && !gameObject().compareTag("OponentTeam")) return;
+  if (!sphere->bPassButton && !gameObject().compareTag(Tags::OPONENT_TEAM)) return;
   play("pass");
   timeToBeSelectable = 2.0f;
   state = Player_State::PASSING;
@@ -263,7 +264,7 @@ void Player_Script::handlePassing() {
   if (sphere->owner != &gameObject()) return;
   sphere->owner = nullptr;
 
-  const bool local = gameObject().compareTag("PlayerTeam1");
+  const bool local = gameObject().compareTag(Tags::PLAYER_TEAM);
   const std::vector<engine::GameObject*>& team = local ? players : oponents;
   engine::GameObject* receiver = nullptr;
   float best = 1000.0f;
@@ -307,7 +308,7 @@ void Player_Script::handleShooting() {
 
   const glm::vec3 f = transform().forward();
   float rise = 5.0f;
-  if (gameObject().compareTag("PlayerTeam1")) {
+  if (gameObject().compareTag(Tags::PLAYER_TEAM)) {
     barPosition = 0;
   } else {
     rise = world().random().range(4.0f, 10.0f);
@@ -469,7 +470,7 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
 
 void Player_Script::onContactStay(const engine::Contact& contact) {
   engine::GameObject* other = contact.otherObject;
-  if (other == nullptr || !other->compareTag("Ball") || temporallyUnselectable) return;
+  if (other == nullptr || !other->compareTag(Tags::BALL) || temporallyUnselectable) return;
   if (inGame != nullptr) inGame->lastTouched = &gameObject();
 
   engine::Transform& ball = other->transform();
@@ -493,7 +494,7 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
     }
     Sphere* target = sphere != nullptr ? sphere : other->getComponent<Sphere>();
     if (target != nullptr) target->owner = &gameObject();
-    if (gameObject().compareTag("OponentTeam")) state = Player_State::OPONENT_ATTACK;
+    if (gameObject().compareTag(Tags::OPONENT_TEAM)) state = Player_State::OPONENT_ATTACK;
   }
 }
 

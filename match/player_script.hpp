@@ -62,6 +62,28 @@ class Player_Script : public engine::Component {
   int barPositionPixels() const { return barPosition; }
   engine::Animation* animation() const { return animation_; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("type", &Player_Script::type)
+        .field("Speed", &Player_Script::Speed)
+        .field("actualVelocityPlayer", &Player_Script::actualVelocityPlayer)
+        .field("sphere", &Player_Script::sphere)
+        .field("resetPosition", &Player_Script::resetPosition)
+        .field("initialPosition", &Player_Script::initialPosition)
+        .field("goalPosition", &Player_Script::goalPosition)
+        .field("headTransform", &Player_Script::headTransform)
+        .field("temporallyUnselectable", &Player_Script::temporallyUnselectable)
+        .field("timeToBeSelectable", &Player_Script::timeToBeSelectable)
+        .field("maxDistanceFromPosition", &Player_Script::maxDistanceFromPosition)
+        .field("state", &Player_Script::state)
+        .field("hand_bone", &Player_Script::hand_bone)
+        .field("inGame", &Player_Script::inGame)
+        .field("barTexture", &Player_Script::barTexture)
+        .field("barStaminaTexture", &Player_Script::barStaminaTexture)
+        .field("stamina", &Player_Script::stamina);
+  }
+
  protected:
   void onCreate() override;
   void onStart() override;

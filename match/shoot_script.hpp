@@ -18,6 +18,17 @@ class Shoot_Script : public engine::Component {
   void OnPointerExit();
   void shootButtonPress();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("sphere", &Shoot_Script::sphere)
+        .method("AddEvents", &Shoot_Script::AddEvents)
+        .method("OnPointerDown", &Shoot_Script::OnPointerDown)
+        .method("OnPointerUp", &Shoot_Script::OnPointerUp)
+        .method("OnPointerExit", &Shoot_Script::OnPointerExit)
+        .method("shootButtonPress", &Shoot_Script::shootButtonPress);
+  }
+
  protected:
   void onCreate() override;
 

@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
+#include "match/scene_tags.hpp"
 
 namespace {
 
@@ -22,12 +23,12 @@ bool keepsOwnState(Player_State s) {
 }  // namespace
 
 void Sphere::onStart() {
-  players = world().findAllWithTag("PlayerTeam1");
-  oponents = world().findAllWithTag("OponentTeam");
-  if (engine::GameObject* camera = world().findWithTag("MainCamera")) {
+  players = world().findAllWithTag(Tags::PLAYER_TEAM);
+  oponents = world().findAllWithTag(Tags::OPONENT_TEAM);
+  if (engine::GameObject* camera = world().findWithTag(Tags::MAIN_CAMERA)) {
     inGame = camera->getComponent<InGameState_Script>();
   }
-  if (engine::GameObject* blob = world().findWithTag("PlayerSelected")) {
+  if (engine::GameObject* blob = world().findWithTag(Tags::PLAYER_SELECTED)) {
     blobPlayerSelected = &blob->transform();
   }
   body_ = gameObject().getComponent<engine::Rigidbody>();
@@ -58,7 +59,7 @@ void Sphere::onUpdate() {
     const Player_Script* script = owner->getComponent<Player_Script>();
     float speed = script != nullptr ? glm::length(script->actualVelocityPlayer) : 0.0f;
     // A local carrier standing still keeps the ball still; his last displacement would spin it.
-    if (fVertical == 0.0f && fHorizontal == 0.0f && owner->compareTag("PlayerTeam1")) {
+    if (fVertical == 0.0f && fHorizontal == 0.0f && owner->compareTag(Tags::PLAYER_TEAM)) {
       if (body_ != nullptr) body_->setAngularVelocity(glm::vec3(0.0f));
       speed = 0.0f;
     }
@@ -67,7 +68,7 @@ void Sphere::onUpdate() {
 
   if (inGame != nullptr && inGame->state == InGameState::PLAYING) {
     ActivateNearestPlayer();
-    if (owner == nullptr || owner->compareTag("PlayerTeam1")) ActivateNearestOponent();
+    if (owner == nullptr || owner->compareTag(Tags::PLAYER_TEAM)) ActivateNearestOponent();
   }
 }
 

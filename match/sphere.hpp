@@ -48,6 +48,29 @@ class Sphere : public engine::Component {
   /// The ball's rigid body (found at start-up).
   engine::Rigidbody* body() const { return body_; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("owner", &Sphere::owner)
+        .field("inputPlayer", &Sphere::inputPlayer)
+        .field("players", &Sphere::players)
+        .field("oponents", &Sphere::oponents)
+        .field("shadowBall", &Sphere::shadowBall)
+        .field("blobPlayerSelected", &Sphere::blobPlayerSelected)
+        .field("timeToSelectAgain", &Sphere::timeToSelectAgain)
+        .field("lastCandidatePlayer", &Sphere::lastCandidatePlayer)
+        .field("fHorizontal", &Sphere::fHorizontal)
+        .field("fVertical", &Sphere::fVertical)
+        .field("bPassButton", &Sphere::bPassButton)
+        .field("bShootButton", &Sphere::bShootButton)
+        .field("bShootButtonFinished", &Sphere::bShootButtonFinished)
+        .field("pressiPhoneShootButton", &Sphere::pressiPhoneShootButton)
+        .field("pressiPhonePassButton", &Sphere::pressiPhonePassButton)
+        .field("pressiPhoneShootButtonEnded", &Sphere::pressiPhoneShootButtonEnded)
+        .field("inGame", &Sphere::inGame)
+        .field("timeShootButtonPressed", &Sphere::timeShootButtonPressed);
+  }
+
  protected:
   void onStart() override;
   void onUpdate() override;

@@ -11,8 +11,8 @@
 #include "engine/resources/sprite.hpp"
 #include "engine/resources/texture.hpp"
 #include "engine/ui/image.hpp"
-#include "frontend/team_list.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/team_list.hpp"
 
 namespace {
 

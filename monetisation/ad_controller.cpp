@@ -3,12 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
-#include "frontend/link_or_notice.hpp"
+#include "notices/link_or_notice.hpp"
 #include "monetisation/admob_manager.hpp"
 #include "monetisation/admob_manager_script.hpp"
 #include "monetisation/rate_script.hpp"
@@ -73,6 +74,15 @@ T* liveComponent(const engine::World& world, T* component) {
 }
 
 }  // namespace
+
+engine::Component* AdController::loadingBarOn(engine::GameObject* object) {
+  static constexpr const char* kLoadingBarType = "ImageFillController";
+  if (object == nullptr) return nullptr;
+  for (const auto& c : object->components()) {
+    if (!c->typeName().empty() && c->typeName() == kLoadingBarType) return c.get();
+  }
+  throw std::runtime_error("object '" + object->name() + "' carries no " + kLoadingBarType);
+}
 
 const std::vector<std::pair<const char*, std::string AdController::*>>&
 AdController::adUnitIdFields() {

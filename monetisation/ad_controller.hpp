@@ -152,6 +152,79 @@ class AdController : public engine::Component {
     Operation();
   }
 
+  /// The loading bar a scene's "LoadingPanel" names: the component registered as
+  /// "ImageFillController" on that object (a front-end component, found by its registered name,
+  /// so that this layer needs no more of it than enabling). Throws when the object has none.
+  static engine::Component* loadingBarOn(engine::GameObject* object);
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.template property<engine::GameObject*>(
+            "LoadingPanel",
+            [](AdController& c, engine::GameObject* o) { c.LoadingPanel = loadingBarOn(o); })
+        .field("rateScript", &AdController::rateScript)
+        .field("shareManager", &AdController::shareManager)
+        .field("gameTitle", &AdController::gameTitle)
+        .field("isPortraitGame", &AdController::isPortraitGame)
+        .field("moreGamesUrl", &AdController::moreGamesUrl)
+        .field("useTestAds", &AdController::useTestAds)
+        .field("rewardType", &AdController::rewardType)
+        .field("privacyPage", &AdController::privacyPage);
+    for (const auto& [name, member] : AdController::adUnitIdFields()) type.field(name, member);
+
+    type.method("ShowAppOpenAd", &AdController::ShowAppOpenAd)
+        .method("ShowInterstitial", &AdController::callStatic<&AdController::ShowInterstitial>)
+        .method("ShowTopRightBanner", &AdController::callStatic<&AdController::ShowTopRightBanner>)
+        .method("ShowTopLeftBanner", &AdController::callStatic<&AdController::ShowTopLeftBanner>)
+        .method("ShowMediumBannerAd", &AdController::callStatic<&AdController::ShowMediumBannerAd>)
+        .method("ShowRewardedInterstitialAd",
+                &AdController::callStatic<&AdController::ShowRewardedInterstitialAd>)
+        .method("ShowRewardOnClick", &AdController::callStatic<&AdController::ShowRewardOnClick>)
+        .method("CallBackRewardedAd", &AdController::callStatic<&AdController::CallBackRewardedAd>)
+        .method("ShowTopBanners", &AdController::callStatic<&AdController::ShowTopBanners>)
+        .method("HideTopBanners", &AdController::callStatic<&AdController::HideTopBanners>)
+        .method("LoadTopBanners", &AdController::callStatic<&AdController::LoadTopBanners>)
+        .method("DestroyBanners", &AdController::callStatic<&AdController::DestroyBanners>)
+        .method("LoadInterstitial", &AdController::callStatic<&AdController::LoadInterstitial>)
+        .method("LoadRewardedAd", &AdController::callStatic<&AdController::LoadRewardedAd>)
+        .method("LoadBanner", &AdController::callStatic<&AdController::LoadBanner>)
+        .method("ShowBanner", &AdController::callStatic<&AdController::ShowBanner>)
+        .method("HideBanner", &AdController::callStatic<&AdController::HideBanner>)
+        .method("DestroyBanner", &AdController::callStatic<&AdController::DestroyBanner>)
+        .method("LoadTopRightBanner", &AdController::callStatic<&AdController::LoadTopRightBanner>)
+        .method("HideTopRightBanner", &AdController::callStatic<&AdController::HideTopRightBanner>)
+        .method("DestroyTopRightBanner",
+                &AdController::callStatic<&AdController::DestroyTopRightBanner>)
+        .method("LoadTopLeftBanner", &AdController::callStatic<&AdController::LoadTopLeftBanner>)
+        .method("HideTopLeftBanner", &AdController::callStatic<&AdController::HideTopLeftBanner>)
+        .method("DestroyTopLeftBanner",
+                &AdController::callStatic<&AdController::DestroyTopLeftBanner>)
+        .method("LoadMediumBannerAd", &AdController::callStatic<&AdController::LoadMediumBannerAd>)
+        .method("HideMediumBannerAd", &AdController::callStatic<&AdController::HideMediumBannerAd>)
+        .method("DestroyMediumBannerAd",
+                &AdController::callStatic<&AdController::DestroyMediumBannerAd>)
+        .method("LoadAdaptiveBannerAd",
+                &AdController::callStatic<&AdController::LoadAdaptiveBannerAd>)
+        .method("HideAdaptiveBannerAd", &AdController::HideAdaptiveBannerAd)
+        .method("DestroyAdaptiveBannerAd", &AdController::DestroyAdaptiveBannerAd)
+        .method("RequestAppOpen", &AdController::RequestAppOpen)
+        .method("LoadRewardedInterstitialAd",
+                &AdController::callStatic<&AdController::LoadRewardedInterstitialAd>)
+        .method("ShowTopRightBannerAd", &AdController::ShowTopRightBannerAd)
+        .method("HideTopRightBannerAd", &AdController::HideTopRightBannerAd)
+        .method("LoadCollapsibleBannerAd", &AdController::LoadCollapsibleBannerAd)
+        .method("CheckRateGame", &AdController::CheckRateGame)
+        .method("ShowCrossPromotionAd", &AdController::ShowCrossPromotionAd)
+        .method("ShareText", &AdController::ShareText)
+        .method("ShareScreenshot", &AdController::ShareScreenshot)
+        .method("ShareURL", &AdController::ShareURL)
+        .method("MoreGames", &AdController::MoreGames)
+        .method("PrivacyPolicy", &AdController::PrivacyPolicy)
+        .method("OnContinueWithPrivacyPolicy", &AdController::OnContinueWithPrivacyPolicy)
+        .method("OnRewardSuccessfull", &AdController::OnRewardSuccessfull);
+  }
+
  protected:
   void onStart() override;
   void onDestroy() override;

@@ -30,6 +30,12 @@ class AdOverlay : public engine::Component {
   /// takes).
   static int canvasWidth(const engine::World& world);
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("clearance", &AdOverlay::clearance);
+  }
+
  protected:
   void onStart() override;
   void onLateUpdate() override;

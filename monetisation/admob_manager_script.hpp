@@ -97,6 +97,29 @@ class AdmobManagerScript : public engine::Component {
   /// Clears `isAdIsShowing`; an app-open request held back meanwhile is shown now.
   void ClearAdIsShowing();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("adController", &AdmobManagerScript::adController)
+        .field("bannerAd", &AdmobManagerScript::bannerAd)
+        .field("topRightBannerAd", &AdmobManagerScript::topRightBannerAd)
+        .field("topLeftBannerAd", &AdmobManagerScript::topLeftBannerAd)
+        .field("mediumBannerAd", &AdmobManagerScript::mediumBannerAd)
+        .field("adaptiveBannerAd", &AdmobManagerScript::adaptiveBannerAd)
+        .field("interstitialAd", &AdmobManagerScript::interstitialAd)
+        .field("rewardedAd", &AdmobManagerScript::rewardedAd)
+        .field("rewardedInterstitialAd", &AdmobManagerScript::rewardedInterstitialAd)
+        .field("appOpenAd", &AdmobManagerScript::appOpenAd)
+        .field("consentTestDeviceHashedId", &AdmobManagerScript::consentTestDeviceHashedId)
+        .field("privacyTestDeviceId1", &AdmobManagerScript::privacyTestDeviceId1)
+        .field("privacyTestDeviceId2", &AdmobManagerScript::privacyTestDeviceId2)
+        .field("adRequestTestDeviceHashedId", &AdmobManagerScript::adRequestTestDeviceHashedId)
+        .method("ShowPrivacyOptionsForm", &AdmobManagerScript::ShowPrivacyOptionsForm)
+        .method("ShowInterstitial", &AdmobManagerScript::ShowInterstitial)
+        .method("ShowRewardedInterstitial", &AdmobManagerScript::ShowRewardedInterstitial)
+        .method("LoadRewardedInterstitialAd", &AdmobManagerScript::LoadRewardedInterstitialAd);
+  }
+
  protected:
   void onCreate() override;
   void onStart() override;

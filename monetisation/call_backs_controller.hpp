@@ -11,6 +11,12 @@ class CallBacksController : public engine::Component {
 
   void CallBackVideoWatched();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.method("CallBackVideoWatched", &CallBacksController::CallBackVideoWatched);
+  }
+
  protected:
   void onStart() override;
   void onDestroy() override;

@@ -71,6 +71,21 @@ class FirebaseManager : public engine::Component {
   void LogSnakeEvent(int n);
   void CallRemoteConfigEvent();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("displayText", &FirebaseManager::displayText)
+        .field("levelUpCharacter", &FirebaseManager::levelUpCharacter)
+        .field("snakeKilledEvent", &FirebaseManager::snakeKilledEvent)
+        .field("snakeEventWord", &FirebaseManager::snakeEventWord)
+        .method("FetchData", &FirebaseManager::FetchData)
+        .method("DisplayData", &FirebaseManager::DisplayData)
+        .method("DisplayAllKeys", &FirebaseManager::DisplayAllKeys)
+        .method("CallLfEvent", &FirebaseManager::CallLfEvent)
+        .method("CallSnakeKilledEvent", &FirebaseManager::CallSnakeKilledEvent)
+        .method("CallRemoteConfigEvent", &FirebaseManager::CallRemoteConfigEvent);
+  }
+
  protected:
   void onStart() override;
   void onUpdate() override;

@@ -17,4 +17,12 @@ class NativeShareButton : public engine::Component {
   static std::string shareText(const std::string& gameTitle);
   /// https://<store host>/store/apps/details?id=<this game's id>
   static std::string shareLink();
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.method("ShareScreenshot", &NativeShareButton::ShareScreenshot)
+        .method("ShareTextAndURL", &NativeShareButton::ShareTextAndURL)
+        .method("ShareWatsappOnly", &NativeShareButton::ShareWatsappOnly);
+  }
 };

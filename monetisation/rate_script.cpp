@@ -5,7 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/preference_service.hpp"
-#include "frontend/link_or_notice.hpp"
+#include "notices/link_or_notice.hpp"
 #include "platform/platform_services.hpp"
 
 RateScript* RateScript::instance = nullptr;

@@ -43,6 +43,21 @@ class RateScript : public engine::Component {
   void RateGame(int count);
   void OnSubmitRating();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("ratePopUp", &RateScript::ratePopUp)
+        .field("stars", &RateScript::stars)
+        .field("rateBg", &RateScript::rateBg)
+        .field("rating", &RateScript::rating)
+        .field("urlToOpen", &RateScript::urlToOpen)
+        .method("CheckRateToShow", &RateScript::CheckRateToShow)
+        .method("ShowRate", &RateScript::ShowRate)
+        .method("CloseRate", &RateScript::CloseRate)
+        .method("RateGame", &RateScript::RateGame)
+        .method("OnSubmitRating", &RateScript::OnSubmitRating);
+  }
+
  protected:
   void onStart() override;
   void onDestroy() override;

@@ -64,6 +64,23 @@ class RemoteConfigHandler : public engine::Component {
   void SignInAnonymously(std::function<void()> next);
   void FetchConfigsAsync();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("BannerAd", &RemoteConfigHandler::BannerAd)
+        .field("InterstitialAd", &RemoteConfigHandler::InterstitialAd)
+        .field("InterstitialAd_Short", &RemoteConfigHandler::InterstitialAd_Short)
+        .field("RewardedAd", &RemoteConfigHandler::RewardedAd)
+        .field("RewardedInterstitialAd", &RemoteConfigHandler::RewardedInterstitialAd)
+        .field("AppOpenAd", &RemoteConfigHandler::AppOpenAd)
+        .field("MRECAd", &RemoteConfigHandler::MRECAd)
+        .field("HeavyAds", &RemoteConfigHandler::HeavyAds)
+        .field("FromFirstScreen", &RemoteConfigHandler::FromFirstScreen)
+        .field("ExtraOpenApp", &RemoteConfigHandler::ExtraOpenApp)
+        .field("ExtraOpenApp_Show3", &RemoteConfigHandler::ExtraOpenApp_Show3)
+        .field("isTestMode", &RemoteConfigHandler::isTestMode);
+  }
+
  protected:
   void onCreate() override;
   void onDestroy() override;

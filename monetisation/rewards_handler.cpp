@@ -1,6 +1,6 @@
 #include "monetisation/rewards_handler.hpp"
 
-#include "frontend/link_or_notice.hpp"
+#include "notices/link_or_notice.hpp"
 
 bool RewardsHandler::youtubeCoinsAssigned = false;
 

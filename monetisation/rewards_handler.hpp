@@ -18,4 +18,13 @@ class RewardsHandler : public engine::Component {
   void AssignCoinsWithDelay();
   /// Does nothing: no video is offered for coins.
   void OnWatchVideoForCoins();
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("channelUrl", &RewardsHandler::channelUrl)
+        .method("OnYoutubeSubscribe", &RewardsHandler::OnYoutubeSubscribe)
+        .method("AssignCoinsWithDelay", &RewardsHandler::AssignCoinsWithDelay)
+        .method("OnWatchVideoForCoins", &RewardsHandler::OnWatchVideoForCoins);
+  }
 };

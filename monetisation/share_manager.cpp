@@ -4,7 +4,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/render/frame_capture.hpp"
-#include "frontend/in_game_notice.hpp"
+#include "notices/in_game_notice.hpp"
 #include "platform/cache_directory.hpp"
 #include "platform/platform_services.hpp"
 

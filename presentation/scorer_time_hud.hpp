@@ -3,31 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/component.hpp"
+#include "match/match_clock.hpp"
 
 namespace engine {
 class Text;
 }
 
-class InGameState_Script;
-
-/// The game clock: grows while play runs and shows "mm:ss"; the referee reads `minutes` to call
-/// half time and full time.
-class ScorerTimeHUD : public engine::Component {
- public:
-  /// game seconds elapsed
-  float timeMatch = 0.0f;
-  std::int32_t minutes = 0;
-  std::int32_t seconds = 0;
-  /// game seconds per scaled real second
-  float TRANSFORM_TIME = 1.0f;
-
+/// The match clock on the score line: counts as MatchClock does and shows "mm:ss" in the Text
+/// below it.
+class ScorerTimeHUD : public MatchClock {
  protected:
   void onStart() override;
   void onUpdate() override;
 
  private:
-  InGameState_Script* inGame = nullptr;
   engine::Text* label_ = nullptr;
 };
 

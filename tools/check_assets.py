@@ -86,7 +86,7 @@ def check_clip_set(root, name, required):
 
 def check_images(root):
     problems = []
-    for name in TEAMS + ["goalkeeper_local", "goalkeeper_visiting"]:
+    for name in TEAMS:
         problems += _image(os.path.join(root, "Textures", name + ".png"), (256, 256))
     for folder in ("flags", "flagsNew"):
         files = sorted(f for f in os.listdir(os.path.join(root, folder)) if f.endswith(".png")) \

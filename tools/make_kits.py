@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sixteen national kits and the two goalkeeper kits as Textures/<kit>.png.
+"""Writes the sixteen national kits as Textures/<kit>.png (the goalkeepers wear their side's kit).
 
     python3 tools/make_kits.py [--assets DIR]
 """
@@ -33,11 +33,6 @@ KITS = {
     "uniform_wales": Kit(("plain", "#d30731"), "#00a651", "#d30731", "#ffffff", "#00a651", "#ffffff", skin="#e3b491", hair="#4a3020"),
 }
 
-GOALKEEPER_KITS = {
-    "goalkeeper_local": Kit(("plain", "#2e9e4f"), "#111111", "#111111", "#2e9e4f", "#111111", "#111111", hands="#f2f2f2"),
-    "goalkeeper_visiting": Kit(("plain", "#f28c00"), "#222222", "#222222", "#f28c00", "#222222", "#222222", hands="#3a3a3a", skin="#a8704a"),
-}
-
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -45,9 +40,9 @@ def main(argv=None):
     args = ap.parse_args(argv)
     out = os.path.join(args.assets, "Textures")
     os.makedirs(out, exist_ok=True)
-    for n, (name, kit) in enumerate({**KITS, **GOALKEEPER_KITS}.items()):
+    for n, (name, kit) in enumerate(KITS.items()):
         paint(kit, seed=n).save(os.path.join(out, name + ".png"))
-    print(f"kits: {len(KITS) + len(GOALKEEPER_KITS)} textures written")
+    print(f"kits: {len(KITS)} textures written")
 
 
 if __name__ == "__main__":

@@ -53,6 +53,12 @@ class Animation : public Component {
   /// as objects created during a frame take part from the next one.
   bool started() const { return started_; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("clips", &Animation::clips);
+  }
+
  protected:
   void onCreate() override;
   void onStart() override { started_ = true; }

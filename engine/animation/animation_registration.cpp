@@ -6,7 +6,7 @@
 namespace engine {
 
 void registerAnimationComponents(ComponentRegistry& registry) {
-  registry.add<Animation>("Animation").field("clips", &Animation::clips);
+  registry.add<Animation>("Animation");
 }
 
 }  // namespace engine

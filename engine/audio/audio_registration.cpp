@@ -8,14 +8,7 @@
 namespace engine {
 
 void registerAudioComponents(ComponentRegistry& registry) {
-  registry.add<AudioSource>("AudioSource")
-      .field("clip", &AudioSource::clip)
-      .field("loop", &AudioSource::loop)
-      .field("mute", &AudioSource::mute)
-      .field("volume", &AudioSource::volume)
-      .field("playOnAwake", &AudioSource::playOnAwake)
-      .method("play", &AudioSource::play)
-      .method("stop", &AudioSource::stop);
+  registry.add<AudioSource>("AudioSource");
   registry.add<AudioListener>("AudioListener");
 }
 

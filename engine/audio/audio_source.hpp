@@ -33,6 +33,18 @@ class AudioSource : public Component {
   bool isPlaying() const;
   void setMute(bool on);
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("volume", &AudioSource::volume)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop);
+  }
+
  protected:
   void onEnable() override;
   void onDisable() override;

@@ -17,11 +17,11 @@
 namespace engine {
 
 /// A subsystem with a device or a per-frame duty (input, physics, animation, drawing, sound).
-/// The world calls its hooks at fixed points of the frame; see World::frame.
+/// The world calls its hooks at fixed points of the frame; see the frame order at World.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// Frame step 1: read devices into input state.
+  /// At the start of the frame: read devices into input state.
   virtual void beginFrame() {}
   /// Inside every physics step, after the components' per-step callbacks: simulate one fixed step
   /// and deliver trigger and contact callbacks.
@@ -29,7 +29,7 @@ class EngineSystem {
   /// After the per-frame callbacks, routines and delayed calls, before the after-frame callbacks
   /// (animation advances and poses bones here).
   virtual void afterUpdate(float /*dt*/) {}
-  /// Frame step 6: draw the scene (skipped by headless back-ends).
+  /// After the after-frame callbacks: draw the scene (skipped by headless back-ends).
   virtual void draw() {}
   /// Number of input events that reached the overlay this frame (one extra overlay pass each).
   virtual int overlayInputEvents() const { return 0; }
@@ -42,7 +42,7 @@ class EngineSystem {
 /// The runtime: owns every scene object, the clocks, the random source, the scheduler of
 /// delayed calls and routines and the engine systems, and runs the frame loop.
 ///
-/// Frame order (World::frame):
+/// Frame order (World::frame; the one place it is written, the README and docs point here):
 ///  1. systems' beginFrame (input); the main-thread queue; pending onStart calls
 ///  2. physics steps for the accumulated scaled time: per-step callbacks, then the systems'
 ///     physicsStep (simulation, trigger and contact callbacks); at most kMaxStepsPerFrame

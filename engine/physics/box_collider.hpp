@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_fields.hpp"
 
 namespace engine {
 
@@ -13,6 +14,14 @@ class BoxCollider : public Collider {
   glm::vec3 size{1.0f};
 
   ColliderShape shape() const override;
+
+  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  template <class Type>
+  static void bind(Type& type) {
+    Collider::bind(type);
+    type.template property<NonNegativeSize>(
+        "size", [](BoxCollider& c, NonNegativeSize v) { c.size = v.value; });
+  }
 };
 
 }  // namespace engine

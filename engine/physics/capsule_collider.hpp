@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_fields.hpp"
 
 namespace engine {
 
@@ -21,6 +22,18 @@ class CapsuleCollider : public Collider {
   void setDirection(int axis);
 
   ColliderShape shape() const override;
+
+  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  template <class Type>
+  static void bind(Type& type) {
+    Collider::bind(type);
+    type.template property<NonNegative>(
+            "radius", [](CapsuleCollider& c, NonNegative v) { c.radius = v.value; })
+        .template property<NonNegative>(
+            "height", [](CapsuleCollider& c, NonNegative v) { c.height = v.value; })
+        .template property<CapsuleAxis>(
+            "direction", [](CapsuleCollider& c, CapsuleAxis v) { c.direction = v.value; });
+  }
 };
 
 }  // namespace engine

@@ -34,6 +34,14 @@ class Collider : public Component {
   /// The scaled geometry the simulation builds this volume from.
   virtual ColliderShape shape() const = 0;
 
+  /// Scene-file fields every volume has, by name (docs/layers.md); each kind adds its own.
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("isTrigger", &Collider::isTrigger)
+        .field("material", &Collider::material)
+        .field("center", &Collider::center);
+  }
+
  protected:
   Collider() = default;
   void onEnable() override;

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/physics/physics_fields.hpp"
 
 namespace engine {
 
@@ -70,6 +71,19 @@ class Rigidbody : public Component {
   void setPosition(glm::vec3 p);
   glm::quat rotation() const;
   void setRotation(glm::quat q);
+
+  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  template <class Type>
+  static void bind(Type& type) {
+    type.template property<Positive>("mass", [](Rigidbody& r, Positive v) { r.mass = v.value; })
+        .template property<NonNegative>("drag",
+                                        [](Rigidbody& r, NonNegative v) { r.drag = v.value; })
+        .template property<NonNegative>(
+            "angularDrag", [](Rigidbody& r, NonNegative v) { r.angularDrag = v.value; })
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("continuousCollision", &Rigidbody::continuousCollision);
+  }
 
  protected:
   void onEnable() override;

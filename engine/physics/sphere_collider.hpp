@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_fields.hpp"
 
 namespace engine {
 
@@ -11,6 +12,14 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   ColliderShape shape() const override;
+
+  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  template <class Type>
+  static void bind(Type& type) {
+    Collider::bind(type);
+    type.template property<NonNegative>(
+        "radius", [](SphereCollider& c, NonNegative v) { c.radius = v.value; });
+  }
 };
 
 }  // namespace engine

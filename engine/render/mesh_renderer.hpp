@@ -25,6 +25,15 @@ class MeshRenderer : public Component {
   Material* instanceMaterial();
   bool ownsMaterial() const { return owned_ != nullptr && owned_ == material; }
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("material", &MeshRenderer::material)
+        .field("rootBone", &MeshRenderer::rootBone)
+        .field("castShadow", &MeshRenderer::castShadow)
+        .field("tint", &MeshRenderer::tint);
+  }
+
  private:
   Material* owned_ = nullptr;
 };

@@ -3,10 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <stdexcept>
+#include <memory>
 #include <string>
 
 #include "engine/render/font.hpp"
+#include "engine/render/gl_program.hpp"
 #include "engine/render/overlay_batch.hpp"
 #include "engine/resources/texture.hpp"
 
@@ -14,65 +15,7 @@ namespace engine {
 
 namespace {
 
-// The bodies compile as GLSL 3.30 core and as GLSL ES 3.00 once the version line is put in front.
-constexpr const char* kVertexBody = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_colour;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_colour;
-void main() {
-  v_uv = a_uv;
-  v_colour = a_colour;
-  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kFragmentBody = R"(
-in vec2 v_uv;
-in vec4 v_colour;
-uniform sampler2D u_texture;
-uniform int u_mode;
-uniform float u_texelScale;
-layout(location = 0) out vec4 o_colour;
-void main() {
-  if (u_mode == 0) {
-    o_colour = v_colour;
-  } else if (u_mode == 1) {
-    o_colour = texture(u_texture, v_uv) * v_colour;
-  } else {
-    o_colour = vec4(v_colour.rgb, v_colour.a * texture(u_texture, v_uv * u_texelScale).r);
-  }
-}
-)";
-
 enum Mode { kColour = 0, kImage = 1, kGlyphs = 2 };
-
-std::string header(bool es) {
-  return es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
-            : "#version 330 core\n";
-}
-
-unsigned compile(GLenum stage, const std::string& text) {
-  const GLuint shader = glCreateShader(stage);
-  const char* source = text.c_str();
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_FALSE) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("overlay ") +
-                             (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                             " shader does not compile: " + log);
-  }
-  return shader;
-}
 
 /// Enables or disables a capability and gives back how it was.
 class CapabilityScope {
@@ -90,35 +33,13 @@ class CapabilityScope {
 
 }  // namespace
 
-OverlayRenderer::OverlayRenderer() : es_(!epoxy_is_desktop_gl()) {
-  const GLuint vertex = compile(GL_VERTEX_SHADER, header(es_) + kVertexBody);
-  GLuint fragment = 0;
-  try {
-    fragment = compile(GL_FRAGMENT_SHADER, header(es_) + kFragmentBody);
-  } catch (...) {
-    glDeleteShader(vertex);
-    throw;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (ok == GL_FALSE) {
-    GLint length = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program_, length, nullptr, log.data());
-    glDeleteProgram(program_);
-    throw std::runtime_error("overlay program does not link: " + log);
-  }
-  screenLocation_ = glGetUniformLocation(program_, "u_screen");
-  modeLocation_ = glGetUniformLocation(program_, "u_mode");
-  texelScaleLocation_ = glGetUniformLocation(program_, "u_texelScale");
-  samplerLocation_ = glGetUniformLocation(program_, "u_texture");
+OverlayRenderer::OverlayRenderer()
+    : es_(GlProgram::currentDialect() == ShaderDialect::Es300),
+      program_(std::make_unique<GlProgram>(shaderProgram("overlay"), GlProgram::currentDialect())) {
+  screenLocation_ = glGetUniformLocation(program_->id(), "u_screen");
+  modeLocation_ = glGetUniformLocation(program_->id(), "u_mode");
+  texelScaleLocation_ = glGetUniformLocation(program_->id(), "u_texelScale");
+  samplerLocation_ = glGetUniformLocation(program_->id(), "u_texture");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -145,7 +66,6 @@ OverlayRenderer::~OverlayRenderer() {
   glDeleteBuffers(1, &ibo_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
 }
 
 void OverlayRenderer::forgetImages() {
@@ -210,7 +130,7 @@ void OverlayRenderer::draw(const OverlayBatch& batch, glm::ivec2 screen) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glViewport(0, 0, screen.x, screen.y);
-  glUseProgram(program_);
+  glUseProgram(program_->id());
   glUniform2f(screenLocation_, static_cast<float>(screen.x), static_cast<float>(screen.y));
   glUniform1i(samplerLocation_, 0);
   glActiveTexture(GL_TEXTURE0);

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 
 namespace engine {
 
 class Font;
+class GlProgram;
 class OverlayBatch;
 class Texture;
 
@@ -18,7 +20,7 @@ class Texture;
 /// Made and destroyed with the context current; it frees only the GL objects it made.
 class OverlayRenderer {
  public:
-  /// Throws std::runtime_error when the program does not build (the message holds the log).
+  /// Throws RenderError when the program ("overlay" of the shader library) does not build.
   OverlayRenderer();
   ~OverlayRenderer();
   OverlayRenderer(const OverlayRenderer&) = delete;
@@ -43,7 +45,7 @@ class OverlayRenderer {
   unsigned atlasTexture(Font& font);
 
   bool es_ = false;
-  unsigned program_ = 0;
+  std::unique_ptr<GlProgram> program_;
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   unsigned ibo_ = 0;

@@ -10,12 +10,8 @@
 namespace engine {
 
 void registerRenderComponents(ComponentRegistry& registry) {
-  registry.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
-  registry.add<MeshRenderer>("MeshRenderer")
-      .field("material", &MeshRenderer::material)
-      .field("rootBone", &MeshRenderer::rootBone)
-      .field("castShadow", &MeshRenderer::castShadow)
-      .field("tint", &MeshRenderer::tint);
+  registry.add<MeshFilter>("MeshFilter");
+  registry.add<MeshRenderer>("MeshRenderer");
   registry.add<GroundPlane>("GroundPlane");
   registry.add<Unlit>("Unlit");
 }

@@ -95,8 +95,43 @@ void main() {
 }
 )";
 
+// The overlay: screen-space quads in pixels (y down) filled with a colour (mode 0), an image
+// (mode 1) or glyphs from a one-channel font atlas (mode 2).
+constexpr const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(
+in vec2 v_uv;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+uniform int u_mode;
+uniform float u_texelScale;
+layout(location = 0) out vec4 o_colour;
+void main() {
+  if (u_mode == 0) {
+    o_colour = v_colour;
+  } else if (u_mode == 1) {
+    o_colour = texture(u_texture, v_uv) * v_colour;
+  } else {
+    o_colour = vec4(v_colour.rgb, v_colour.a * texture(u_texture, v_uv * u_texelScale).r);
+  }
+}
+)";
+
 const std::vector<ShaderProgramSource> kPrograms = {
     {"mesh", kMeshVertex, kMeshFragment},
+    {"overlay", kOverlayVertex, kOverlayFragment},
 };
 
 }  // namespace

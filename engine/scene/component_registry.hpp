@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,11 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/action.hpp"
+#include "engine/core/enum_names.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
@@ -99,7 +101,8 @@ struct FieldTraits<std::string> {
 namespace detail {
 template <int N>
 void readFloats(const nlohmann::json& j, float* out, BindContext& ctx) {
-  if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+  if (!j.is_array() || j.size() != N)
+    ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     out[i] = j[i].get<float>();
@@ -198,22 +201,29 @@ class ComponentType {
   using Factory = std::function<std::unique_ptr<Component>()>;
   using Binder = std::function<void(Component&, const nlohmann::json&, BindContext&)>;
 
-  ComponentType(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+  ComponentType(std::string name, Factory factory)
+      : name_(std::move(name)), factory_(std::move(factory)) {}
   const std::string& name() const { return name_; }
   /// A new component of this type, its typeName() set.
   std::unique_ptr<Component> create() const;
-  bool hasField(std::string_view field) const { return binders_.find(std::string(field)) != binders_.end(); }
+  bool hasField(std::string_view field) const {
+    return binders_.find(std::string(field)) != binders_.end();
+  }
   /// Throws SceneError naming the field ("Type.field") when it is unknown or its value does not
   /// fit; the value is read in the context's file and object.
-  void bind(Component& c, const std::string& field, const nlohmann::json& value, BindContext& ctx) const;
+  void bind(Component& c, const std::string& field, const nlohmann::json& value,
+            BindContext& ctx) const;
   /// Sorted.
   std::vector<std::string> fieldNames() const;
 
-  void addBinder(std::string field, Binder binder) { binders_[std::move(field)] = std::move(binder); }
+  void addBinder(std::string field, Binder binder) {
+    binders_[std::move(field)] = std::move(binder);
+  }
 
   /// Operations that widget events can call by name. `arg` is the constant written in the scene
   /// binding (null when none); `eventArg` is the value the event passes (a toggle's new state).
-  using Method = std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
+  using Method =
+      std::function<void(Component&, const nlohmann::json& arg, const nlohmann::json& eventArg)>;
   /// What an operation expects, so that a binding that cannot work fails when the scene loads.
   struct MethodSignature {
     bool takesArgument = false;
@@ -245,22 +255,25 @@ template <class T>
 class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& type) : type_(&type) {}
-  /// Binds a public data member by name.
-  template <class F>
-  ComponentTypeBuilder& field(std::string name, F T::*member) {
-    type_->addBinder(std::move(name), [member](Component& c, const nlohmann::json& j, BindContext& ctx) {
-      FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
-    });
+  /// Binds a public data member by name (also one of a base class of T).
+  template <class F, class Owner>
+  requires std::is_base_of_v<Owner, T> ComponentTypeBuilder& field(std::string name,
+                                                                   F Owner::*member) {
+    type_->addBinder(std::move(name),
+                     [member](Component& c, const nlohmann::json& j, BindContext& ctx) {
+                       FieldTraits<F>::read(j, static_cast<T&>(c).*member, ctx);
+                     });
     return *this;
   }
   /// Binds through a setter taking the value type F.
   template <class F>
   ComponentTypeBuilder& property(std::string name, std::function<void(T&, F)> setter) {
-    type_->addBinder(std::move(name), [setter](Component& c, const nlohmann::json& j, BindContext& ctx) {
-      F v{};
-      FieldTraits<F>::read(j, v, ctx);
-      setter(static_cast<T&>(c), std::move(v));
-    });
+    type_->addBinder(std::move(name),
+                     [setter](Component& c, const nlohmann::json& j, BindContext& ctx) {
+                       F v{};
+                       FieldTraits<F>::read(j, v, ctx);
+                       setter(static_cast<T&>(c), std::move(v));
+                     });
     return *this;
   }
 
@@ -276,8 +289,9 @@ class ComponentTypeBuilder {
   }
   /// Registers an operation with one argument: the scene binding's constant when it has one,
   /// else the event's own value (a toggle's new state).
-  template <class A>
-  ComponentTypeBuilder& method(std::string name, void (T::*fn)(A)) {
+  template <class A, class Owner>
+  requires std::is_base_of_v<Owner, T> ComponentTypeBuilder& method(std::string name,
+                                                                    void (Owner::*fn)(A)) {
     using V = std::decay_t<A>;
     type_->addMethod(
         std::move(name),
@@ -300,19 +314,37 @@ class ComponentTypeBuilder {
   ComponentType* type_;
 };
 
+/// A component class that binds its own scene-file fields and operations, next to them:
+///
+///   template <class Type>
+///   static void bind(Type& type) {
+///     type.field("speed", &Spinner::speed).method("spin", &Spinner::spin);
+///   }
+///
+/// `Type` is the ComponentTypeBuilder of the registered class (a derived class inherits its
+/// base's bind, or calls it first from its own). See docs/layers.md.
+template <class T>
+concept BindsItself = requires(ComponentTypeBuilder<T>& type) {
+  T::bind(type);
+};
+
 /// Type name → factory and field binding, so that scenes are data.
 ///
-/// Each module registers its components in a function of its own (registerPhysicsComponents,
-/// registerMatchComponents, ...); the application calls them once at start.
+/// Each layer registers its components in a function of its own (registerPhysicsComponents,
+/// registerMatchComponents, ...), one add<T>("Name") line each; the class's own bind gives the
+/// fields. The game calls them once at start (registerGameComponents).
 class ComponentRegistry {
  public:
   template <class T>
   ComponentTypeBuilder<T> add(std::string name) {
-    auto type = std::make_unique<ComponentType>(name, [] { return std::unique_ptr<Component>(new T()); });
+    auto type =
+        std::make_unique<ComponentType>(name, [] { return std::unique_ptr<Component>(new T()); });
     ComponentType& ref = *type;
     types_[name] = std::move(type);
     typeNames_[std::type_index(typeid(T))] = name;
-    return ComponentTypeBuilder<T>(ref);
+    ComponentTypeBuilder<T> builder(ref);
+    if constexpr (BindsItself<T>) T::bind(builder);
+    return builder;
   }
   const ComponentType* find(std::string_view name) const;
   /// The registered name of a component's dynamic type, or empty.
@@ -321,6 +353,14 @@ class ComponentRegistry {
   template <class E>
   void addEnum(std::vector<std::pair<std::string, int>> names) {
     enums_[std::type_index(typeid(E))] = std::move(names);
+  }
+  /// An enum's names from the table beside it (engine/core/enum_names.hpp).
+  template <class E, std::size_t N>
+  void addEnum(const std::array<EnumName<E>, N>& table) {
+    std::vector<std::pair<std::string, int>> names;
+    for (const EnumName<E>& entry : table)
+      names.emplace_back(entry.name, static_cast<int>(entry.value));
+    addEnum<E>(std::move(names));
   }
   /// Looks an enum name up; false when the enum or the name is unknown.
   bool enumValue(std::type_index type, const std::string& name, int& out) const;
@@ -347,7 +387,8 @@ std::function<void(const nlohmann::json& eventArg)> resolveActionBinding(
     const nlohmann::json& binding, BindContext& ctx, bool eventPassesValue = true);
 
 template <class... Args>
-void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out, BindContext& ctx) {
+void FieldTraits<Action<Args...>>::read(const nlohmann::json& j, Action<Args...>& out,
+                                        BindContext& ctx) {
   if (!j.is_array()) ctx.fail("expected an array of event bindings");
   out.clear();
   const std::string base = ctx.field;

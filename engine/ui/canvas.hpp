@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/core/enum_names.hpp"
 
 namespace engine {
 
@@ -14,6 +16,12 @@ enum class CanvasScaleMode {
   /// past it in the other direction (letterboxing, with the corners' widgets in the corners)
   Expand,
 };
+
+/// The names of the values, for scene files, traces and logs.
+inline constexpr auto kCanvasScaleModeNames = std::to_array<engine::EnumName<CanvasScaleMode>>({
+    {CanvasScaleMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+    {CanvasScaleMode::Expand, "Expand"},
+});
 
 /// Root of a widget tree: its rectangle is the whole screen, and it scales the reference pixels
 /// of the widgets below it to screen pixels so that a layout authored for
@@ -38,6 +46,15 @@ class Canvas : public Component {
   glm::vec2 screenSize() const;
   /// The canvas rectangle in reference pixels (the screen divided by the scale).
   glm::vec2 size() const;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("scaleMode", &Canvas::scaleMode)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
+  }
 };
 
 }  // namespace engine

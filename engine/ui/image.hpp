@@ -1,14 +1,22 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/core/enum_names.hpp"
 
 namespace engine {
 
 class Sprite;
 
 enum class ImageType { Simple, Filled };
+
+/// The names of the values, for scene files, traces and logs.
+inline constexpr auto kImageTypeNames = std::to_array<engine::EnumName<ImageType>>({
+    {ImageType::Simple, "Simple"},
+    {ImageType::Filled, "Filled"},
+});
 
 /// A picture filling its RectLayout: a sprite (or a plain rectangle when none), tinted.
 ///
@@ -31,6 +39,16 @@ class Image : public Component {
 
   /// The part of screenRect that shows: all of it for Simple, the left fillAmount for Filled.
   glm::vec4 visibleScreenRect() const;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("colour", &Image::colour)
+        .field("type", &Image::type)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("sprite", &Image::sprite)
+        .template property<float>("fillAmount", [](Image& i, float v) { i.setFillAmount(v); });
+  }
 
  private:
   float fillAmount_ = 1.0f;

@@ -41,6 +41,14 @@ class OnScreenStick : public Component {
   /// The stick's value for a finger `offset` reference pixels from its centre (x right, y up).
   static glm::vec2 valueFor(glm::vec2 offset, float movementRange, float deadZone);
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("movementRange", &OnScreenStick::movementRange)
+        .field("deadZone", &OnScreenStick::deadZone)
+        .field("knob", &OnScreenStick::knob);
+  }
+
  protected:
   void onEnable() override;
   void onStart() override;

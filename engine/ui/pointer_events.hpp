@@ -22,6 +22,16 @@ class PointerEvents : public Component {
 
   /// Removes every listener of every event.
   void clear();
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("onPointerEnter", &PointerEvents::onPointerEnter)
+        .field("onPointerExit", &PointerEvents::onPointerExit)
+        .field("onPointerDown", &PointerEvents::onPointerDown)
+        .field("onPointerUp", &PointerEvents::onPointerUp)
+        .field("onPointerClick", &PointerEvents::onPointerClick);
+  }
 };
 
 }  // namespace engine

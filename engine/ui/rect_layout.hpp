@@ -39,6 +39,16 @@ class RectLayout : public Component {
   bool containsScreenPoint(glm::vec2 point) const;
   /// The canvas this widget is laid out on, or null when it has none above it.
   Canvas* canvas() const;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("anchorMin", &RectLayout::anchorMin)
+        .field("anchorMax", &RectLayout::anchorMax)
+        .field("pivot", &RectLayout::pivot)
+        .field("anchoredPosition", &RectLayout::anchoredPosition)
+        .field("sizeDelta", &RectLayout::sizeDelta);
+  }
 };
 
 }  // namespace engine

@@ -1,13 +1,22 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/core/enum_names.hpp"
 
 namespace engine {
 
 enum class TextAlign { Left, Center, Right };
+
+/// The names of the values, for scene files, traces and logs.
+inline constexpr auto kTextAlignNames = std::to_array<engine::EnumName<TextAlign>>({
+    {TextAlign::Left, "Left"},
+    {TextAlign::Center, "Center"},
+    {TextAlign::Right, "Right"},
+});
 
 /// A text label inside its RectLayout. Game code writes `text` whenever the label should change;
 /// the drawing back-end reads the fields every frame.
@@ -21,6 +30,16 @@ class Text : public Component {
   TextAlign alignment = TextAlign::Left;
   /// Whether the label catches pointers (and so hides widgets below it from them).
   bool raycastTarget = true;
+
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("colour", &Text::colour)
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycastTarget);
+  }
 };
 
 }  // namespace engine

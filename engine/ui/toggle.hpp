@@ -28,6 +28,18 @@ class Toggle : public Component {
   /// Flips the state when interactable and active; what a completed press does.
   void click();
 
+  /// Scene-file fields and operations, by name (docs/layers.md).
+  template <class Type>
+  static void bind(Type& type) {
+    type.field("interactable", &Toggle::interactable)
+        .template property<bool>("isOn", [](Toggle& t, bool on) { t.setIsOnWithoutNotify(on); })
+        .field("background", &Toggle::background)
+        .field("checkmark", &Toggle::checkmark)
+        .field("onValueChanged", &Toggle::onValueChanged)
+        .method("setIsOn", &Toggle::setIsOn)
+        .method("click", &Toggle::click);
+  }
+
  protected:
   void onEnable() override;
 

@@ -137,10 +137,9 @@ void expectPng(const fs::path& file) {
       << file << " is " << width << "x" << height;
 }
 
-TEST(KitTextures, OnePerTeamAndForBothGoalkeepers) {
+TEST(KitTextures, OnePerTeam) {
+  // The goalkeepers wear their side's kit; there is no kit of their own.
   for (const char* kit : kKits) expectPng(kAssets / "Textures" / (std::string(kit) + ".png"));
-  expectPng(kAssets / "Textures" / "goalkeeper_local.png");
-  expectPng(kAssets / "Textures" / "goalkeeper_visiting.png");
 }
 
 TEST(FlagSets, SeventeenEntriesWhoseFileOrderIsTheTeamOrder) {

@@ -15,7 +15,6 @@
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/engine_registration.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/resources/texture.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -23,9 +22,7 @@
 #include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/rect_layout.hpp"
-#include "frontend/frontend_registration.hpp"
-#include "match/match_registration.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "game/game_systems.hpp"
 #include "tests/e2e/e2e_support.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
@@ -51,12 +48,7 @@ const glm::vec4 kCreativeMiddle{540, 300, 200, 80};
 /// their own (no frame runs) and each control's layout is asked for its rectangle.
 class Layout {
  public:
-  Layout() {
-    engine::registerEngineComponents(registry_);
-    registerMonetisationComponents(registry_);
-    registerMatchComponents(registry_);
-    registerFrontendComponents(registry_);
-  }
+  Layout() { registerGameComponents(registry_); }
 
   glm::vec2 centreOf(const std::string& scene, const std::string& path) {
     const glm::vec4 r = rectOf(scene, path);
@@ -69,7 +61,7 @@ class Layout {
     engine::Resources::install(world, NUTMEG_ASSET_DIR);
     engine::AnimationSystem::install(world);
     engine::AudioSystem::install(world).clips().setRoot(NUTMEG_ASSET_DIR);
-    engine::PreferenceService::install(world, folder_.path / (scene + ".db"));
+    engine::PreferenceService::install(world, ":memory:");
     auto& scenes =
         engine::SceneManager::install(world, registry_, fs::path(NUTMEG_ASSET_DIR) / "scenes");
     std::string error;
@@ -110,7 +102,6 @@ class Layout {
     return at;
   }
 
-  montest::TempFolder folder_;
   engine::ComponentRegistry registry_;
 };
 

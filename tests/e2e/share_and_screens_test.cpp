@@ -7,7 +7,7 @@
 
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "frontend/in_game_notice.hpp"
+#include "notices/in_game_notice.hpp"
 #include "frontend/main_menu_script.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/result_menu_script.hpp"

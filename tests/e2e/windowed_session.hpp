@@ -15,7 +15,6 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "engine/engine_registration.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/font.hpp"
@@ -31,11 +30,9 @@
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "frontend/frontend_registration.hpp"
 #include "frontend/scene_error_screen.hpp"
-#include "match/match_registration.hpp"
+#include "game/game_systems.hpp"
 #include "match/match_trace.hpp"
-#include "monetisation/monetisation_registration.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 namespace e2e {
@@ -178,21 +175,14 @@ class WindowedSession {
  private:
   WindowedSession(std::unique_ptr<engine::Window> window, const std::filesystem::path& home)
       : window_(std::move(window)) {
-    engine::registerEngineComponents(registry_);
-    registerMatchComponents(registry_);
-    registerMonetisationComponents(registry_);
-    registerFrontendComponents(registry_);
+    registerGameComponents(registry_);
     world_ = std::make_unique<engine::World>();
     engine::World& w = *world_;
     w.random().reseed(5);
-    engine::Input::install(w).setDevice(window_.get());
-    engine::PhysicsWorld::install(w);
-    MatchTrace::install(w);
-    engine::AnimationSystem::install(w);
-    engine::Resources::install(w, NUTMEG_ASSET_DIR);
-    engine::AudioSystem::install(w).clips().setRoot(NUTMEG_ASSET_DIR);
-    engine::UiSystem::install(w);
-    engine::PreferenceService::install(w, home / "prefs.db");
+    GameSystemsOptions options;
+    options.assets = NUTMEG_ASSET_DIR;
+    options.prefs = home / "prefs.db";
+    installGameSystems(w, std::move(options)).input.setDevice(window_.get());
     engine::Renderer& renderer = engine::Renderer::install(w, *window_);
     std::unique_ptr<engine::Font> font;
     try {

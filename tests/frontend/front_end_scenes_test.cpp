@@ -1,25 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/animation/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/engine_registration.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/resources/resources.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
-#include "engine/ui/ui_system.hpp"
-#include "frontend/frontend_autoplay.hpp"
-#include "frontend/frontend_registration.hpp"
-#include "match/match_registration.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "game/game_systems.hpp"
+#include "tests/frontend/frontend_test_support.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 using Strings = std::vector<std::string>;
@@ -37,28 +31,26 @@ struct Game {
   std::unique_ptr<engine::World> world;
   engine::SceneManager* scenes = nullptr;
   Strings visited;
+  /// every clip the sound device was asked to start, in order
+  Strings sounds;
 
-  Game() {
-    engine::registerEngineComponents(registry);
-    registerMonetisationComponents(registry);
-    registerMatchComponents(registry);
-    registerFrontendComponents(registry);
-  }
+  Game() { registerGameComponents(registry); }
 
   void launch(std::optional<int> home = {}, std::optional<int> away = {}, bool autoplay = true) {
     scenes = nullptr;
     world.reset();
     world = std::make_unique<engine::World>();
-    engine::Input::install(*world);
-    engine::PhysicsWorld::install(*world);
-    engine::UiSystem::install(*world);
-    engine::AnimationSystem::install(*world);
-    engine::Resources::install(*world, NUTMEG_ASSET_DIR);
-    engine::AudioSystem::install(*world).clips().setRoot(NUTMEG_ASSET_DIR);
-    engine::PreferenceService::install(*world, folder.path / "prefs.db");
+    GameSystemsOptions options;
+    options.assets = NUTMEG_ASSET_DIR;
+    // A store file: the game's later launches read what the first one kept.
+    options.prefs = folder.path / "prefs.db";
+    options.autoplay = autoplay;
+    options.home = home;
+    options.away = away;
+    options.audio = std::make_unique<fetest::RecordingAudio>(&sounds);
+    installGameSystems(*world, std::move(options));
     scenes = &engine::SceneManager::install(*world, registry,
                                             std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
-    if (autoplay) FrontendAutoplay::install(*world, home, away);
     visited.clear();
     std::string error;
     ASSERT_TRUE(scenes->loadSceneNow(0, &error)) << error;
@@ -102,6 +94,20 @@ TEST(FrontEndScenes, TheFirstLaunchWaitsOnThePrivacyPageAndTheNextGoesStraightTo
   game.launch({}, {}, false);
   EXPECT_EQ(game.world->find("Privacy Page"), nullptr);
   EXPECT_TRUE(game.runUntil("TaptoPlay", 2.5f));
+}
+
+TEST(FrontEndScenes, TheMatchMusicStartsOnTheMatchsFirstFrameAfterTheCrowd) {
+  Game game;
+  game.launch(3, 2);
+  // With the sound switched on the referee starts the crowd when the match starts.
+  game.store().setInt("sound", 1);
+  ASSERT_TRUE(game.runUntil("SCENE4_Football_Match", 60.0f)) << game.scenes->activeSceneName();
+  game.sounds.clear();
+  game.world->frame(kFrame);
+  const auto crowd = std::find(game.sounds.begin(), game.sounds.end(), "crowd");
+  const auto music = std::find(game.sounds.begin(), game.sounds.end(), "GameMusic");
+  EXPECT_TRUE(crowd != game.sounds.end() && music != game.sounds.end() && crowd < music)
+      << ::testing::PrintToString(game.sounds);
 }
 
 TEST(FrontEndScenes, TheAutoplayPressesItsWayFromBootIntoAMatchOfTheChosenTeams) {

@@ -86,7 +86,7 @@ struct FrontendWorld {
     engine::AudioSystem::install(world, std::make_unique<RecordingAudio>(&sounds))
         .clips()
         .setRoot(assets);
-    engine::PreferenceService::install(world, folder.path / "prefs.db");
+    engine::PreferenceService::install(world, ":memory:");
     scenes = &engine::SceneManager::install(world, registry, folder.path / "scenes");
     scenes->loadSceneNow(0);
 

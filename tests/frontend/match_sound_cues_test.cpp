@@ -27,7 +27,8 @@ struct Cues : fetest::FrontendWorld {
 
   Cues() {
     add<SoundManager>(world.createObject("SoundManager"), [&](SoundManager& m) {
-      for (const char* id : {"whistle", "whistle_long", "whistle_final", "goal", "kick"})
+      for (const char* id :
+           {"GameMusic", "whistle", "whistle_long", "whistle_final", "goal", "kick"})
         m.sounds.push_back({id, clip(id)});
     });
     engine::GameObject& camera = world.createObject("MainCamera");
@@ -80,6 +81,21 @@ TEST(MatchSoundCues, WhistlesTheKickOffsTheHalfAndTheEndAndCheersTheGoal) {
   f.step();
   f.menu->setActive(true);
   EXPECT_TRUE(f.step().empty()) << "the final whistle blows once";
+}
+
+TEST(MatchSoundCues, TheMusicStartsWhenTheRefereeHasStartedTheMatchWhileTheCuesLast) {
+  {
+    Cues f;
+    EXPECT_TRUE(f.step(3).empty()) << "the referee has not started the match";
+    f.referee->onMatchStarted();
+    EXPECT_EQ(f.step(), Strings{"GameMusic"});
+  }
+  // One front-end world at a time: the ad services are the process's own.
+  Cues gone;
+  gone.world.destroy(*gone.world.find("Match Menus"));
+  gone.step();
+  gone.referee->onMatchStarted();
+  EXPECT_TRUE(gone.step().empty()) << "cues that are gone start nothing";
 }
 
 TEST(MatchSoundCues, ALooseBallThatSuddenlySpeedsUpSoundsAKick) {

@@ -16,8 +16,7 @@ namespace {
 
 // A whole match with the built-in player on a very fast clock, to the result menu it opens.
 TEST(ResultSummary, TheResultMenuShowsBothTeamsTheScoreAndTheMatchsFigures) {
-  montest::TempFolder folder;
-  match_test::SceneWorld scene(folder.path / "prefs.db", true, 7);
+  match_test::SceneWorld scene(true, 7);
   engine::PreferenceStore& store = engine::PreferenceService::of(scene.world);
   store.setInt("selected_team_player_id", 3);
   store.setString("selected_team_player", "uniform_chile");

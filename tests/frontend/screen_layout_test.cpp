@@ -8,7 +8,6 @@
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/engine_registration.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/overlay_screen_canvas.hpp"
@@ -18,11 +17,9 @@
 #include "engine/store/preference_service.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "frontend/frontend_registration.hpp"
-#include "frontend/in_game_notice.hpp"
 #include "frontend/scene_error_screen.hpp"
-#include "match/match_registration.hpp"
-#include "monetisation/monetisation_registration.hpp"
+#include "game/game_systems.hpp"
+#include "notices/in_game_notice.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 namespace {
@@ -48,26 +45,18 @@ const char* const kScenes[] = {"SCENE0_Pre_Loader",      "TaptoPlay",
 class ScreenLayoutTest : public ::testing::TestWithParam<WindowSize> {
  protected:
   montest::FakePlatform platform;
-  montest::TempFolder folder;
   engine::ComponentRegistry registry;
   engine::World world;
   engine::OverlayScreenCanvas canvas;
   engine::SceneManager* scenes = nullptr;
 
   void SetUp() override {
-    engine::registerEngineComponents(registry);
-    registerMonetisationComponents(registry);
-    registerMatchComponents(registry);
-    registerFrontendComponents(registry);
+    registerGameComponents(registry);
     canvas.setScreenSize(GetParam().px);
     world.setOverlayCanvas(&canvas);
-    engine::Input::install(world);
-    engine::PhysicsWorld::install(world);
-    engine::UiSystem::install(world);
-    engine::AnimationSystem::install(world);
-    engine::Resources::install(world, NUTMEG_ASSET_DIR);
-    engine::AudioSystem::install(world).clips().setRoot(NUTMEG_ASSET_DIR);
-    engine::PreferenceService::install(world, folder.path / "prefs.db");
+    GameSystemsOptions options;
+    options.assets = NUTMEG_ASSET_DIR;
+    installGameSystems(world, std::move(options));
     scenes = &engine::SceneManager::install(world, registry,
                                             std::filesystem::path(NUTMEG_ASSET_DIR) / "scenes");
     scene_error_screen::install(world);

@@ -8,9 +8,9 @@
 #include "engine/resources/resources.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "frontend/team_list.hpp"
 #include "frontend/team_opponent_script.hpp"
 #include "frontend/team_player_script.hpp"
+#include "match/team_list.hpp"
 #include "tests/frontend/frontend_test_support.hpp"
 
 namespace {

@@ -1,25 +1,22 @@
 #include "tests/match/match_fixture.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/animation/animation.hpp"
-#include "engine/animation/animation_system.hpp"
 #include "engine/animation/clip_set.hpp"
 #include "engine/physics/box_collider.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/store/preference_service.hpp"
+#include "game/game_systems.hpp"
 #include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/match_clock.hpp"
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
-#include "presentation/scorer_time_hud.hpp"
-#include "tests/temp_folder.hpp"
 
 namespace {
-
-std::filesystem::path freshDirectory() { return test_support::makeUniqueFolder("nutmeg-match"); }
 
 engine::GameObject& addPlayer(engine::World& world, const std::string& name, const std::string& tag,
                               glm::vec3 at, TypePlayer type,
@@ -69,10 +66,13 @@ std::shared_ptr<const engine::ClipSet> restartClips(const FixtureClips& lengths)
   return std::make_shared<const engine::ClipSet>("restarts", std::move(clips));
 }
 
-MatchFixture::MatchFixture(MatchFixtureOptions options) : dir_(freshDirectory()) {
-  engine::PhysicsWorld::install(world);
-  engine::AnimationSystem::install(world);
-  engine::PreferenceService::install(world, dir_ / "prefs.db");
+MatchFixture::MatchFixture(MatchFixtureOptions options) {
+  GameSystemsOptions systems;
+  systems.assets = options.assets;
+  auto trace = std::make_unique<std::ostringstream>();
+  trace_ = trace.get();
+  systems.trace = std::move(trace);
+  installGameSystems(world, std::move(systems));
 
   engine::GameObject& ground =
       addObject(world, "Ground", "Untagged", glm::vec3(0.0f, kGround - 0.5f, 0.0f));
@@ -106,7 +106,7 @@ MatchFixture::MatchFixture(MatchFixtureOptions options) : dir_(freshDirectory())
   keeperOponent = &addKeeper(world, "GoalKeeper_Oponent", glm::vec3(0.0f, kGround, 45.0f), clips);
 
   engine::GameObject& clockObject = addObject(world, "Clock", "Untagged", glm::vec3(0.0f));
-  clock = &clockObject.addComponent<ScorerTimeHUD>();
+  clock = &clockObject.addComponent<MatchClock>();
   clock->setEnabled(false);
 
   camera = &addObject(world, "Main Camera", "MainCamera", glm::vec3(0.0f, 20.0f, -40.0f));
@@ -124,12 +124,19 @@ MatchFixture::MatchFixture(MatchFixtureOptions options) : dir_(freshDirectory())
   }
 }
 
-MatchFixture::~MatchFixture() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
+MatchFixture::~MatchFixture() = default;
 
 engine::PreferenceStore& MatchFixture::store() { return engine::PreferenceService::of(world); }
+
+std::vector<nlohmann::json> MatchFixture::traced(const std::string& ev) const {
+  std::vector<nlohmann::json> out;
+  std::istringstream lines(trace_->str());
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    if (ev.empty() || j.value("ev", "") == ev) out.push_back(std::move(j));
+  }
+  return out;
+}
 
 void MatchFixture::step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) world.frame(dt);

@@ -4,6 +4,9 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.hpp"
@@ -19,7 +22,7 @@ class Transform;
 class GoalKeeper_Script;
 class InGameState_Script;
 class Player_Script;
-class ScorerTimeHUD;
+class MatchClock;
 class Sphere;
 
 /// Clip lengths of the fixture's players and goalkeepers, seconds.
@@ -37,12 +40,14 @@ struct MatchFixtureOptions {
   int localPlayers = 3;
   int visitingPlayers = 3;
   FixtureClips clips;
+  /// the world's asset folder
+  std::filesystem::path assets = NUTMEG_ASSET_DIR;
 };
 
 /// A small match world built in code: the referee on the "MainCamera" object, a ball with Sphere,
 /// Rigidbody and SphereCollider resting on a ground box, a few field players per side (with
-/// hand bones and the restart clips), both goalkeepers, a clock and a preference store in a
-/// fresh temporary file.
+/// hand bones and the restart clips), both goalkeepers and a clock, in the game's own world
+/// (installGameSystems) with the store in memory.
 ///
 /// Only the referee and the engine run: the ball's, the players', the goalkeepers' and the
 /// clock's components are present for their fields but disabled, so a test drives the referee
@@ -72,16 +77,19 @@ class MatchFixture {
   std::vector<Player_Script*> visitors;
   GoalKeeper_Script* keeper = nullptr;
   GoalKeeper_Script* keeperOponent = nullptr;
-  ScorerTimeHUD* clock = nullptr;
+  MatchClock* clock = nullptr;
 
   engine::PreferenceStore& store();
+  /// The lines the game's match trace has written so far whose "ev" is `ev` (every line when
+  /// empty), parsed.
+  std::vector<nlohmann::json> traced(const std::string& ev = "") const;
   void step(int frames = 1, float dt = kFrame);
   /// Steps until `done` holds (checked after every frame); returns the frames run, or -1 when
   /// `maxFrames` ran out first.
   int stepUntil(const std::function<bool()>& done, int maxFrames);
 
  private:
-  std::filesystem::path dir_;
+  const std::ostringstream* trace_ = nullptr;
 };
 
 /// A new object with a tag, placed at a world position (below `parent` when given).

@@ -31,15 +31,13 @@
 #include "presentation/score_hud.hpp"
 #include "presentation/scorer_time_hud.hpp"
 #include "tests/match/scene_world.hpp"
-#include "tests/temp_folder.hpp"
 
 namespace {
 
 class MatchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    prefs_ = folder_.path / "prefs.db";
-    scene_ = std::make_unique<match_test::SceneWorld>(prefs_);
+    scene_ = std::make_unique<match_test::SceneWorld>();
     ASSERT_TRUE(scene_->load()) << scene_->error;
     engine::GameObject* camera = world().findWithTag("MainCamera");
     ASSERT_NE(camera, nullptr);
@@ -59,8 +57,6 @@ class MatchSceneTest : public ::testing::Test {
     return *o;
   }
 
-  test_support::TempFolder folder_{"nutmeg_scene_test"};
-  std::filesystem::path prefs_;
   std::unique_ptr<match_test::SceneWorld> scene_;
   InGameState_Script* referee_ = nullptr;
   Sphere* ball_ = nullptr;

@@ -11,8 +11,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/match_clock.hpp"
 #include "match/sphere.hpp"
-#include "presentation/scorer_time_hud.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ class MatchTraceTest : public ::testing::Test {
     ball_->setEnabled(false);
     referee_->sphere = ball_;
     engine::GameObject& clock = world_.createObject("Clock");
-    clock_ = &clock.addComponent<ScorerTimeHUD>();
+    clock_ = &clock.addComponent<MatchClock>();
     clock_->setEnabled(false);
     referee_->scorerTime = clock_;
 
@@ -65,7 +65,7 @@ class MatchTraceTest : public ::testing::Test {
   MatchTrace* trace_ = nullptr;
   InGameState_Script* referee_ = nullptr;
   Sphere* ball_ = nullptr;
-  ScorerTimeHUD* clock_ = nullptr;
+  MatchClock* clock_ = nullptr;
   engine::GameObject* home_ = nullptr;
   engine::GameObject* away_ = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "tests/match/player_world.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "engine/animation/animation.hpp"
 #include "engine/animation/animation_clip.hpp"
-#include "engine/animation/animation_system.hpp"
 #include "engine/animation/clip_set.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/resources/texture.hpp"
+#include "game/game_systems.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
@@ -40,9 +41,11 @@ PlayerWorld::PlayerWorld(FootballerClipLengths clips) : clips_(footballerClips(c
   staminaBar = std::make_unique<engine::Texture>("bar_stamina", 1, 1,
                                                  std::vector<unsigned char>{0, 255, 0, 255});
 
-  engine::PhysicsWorld::install(world).gravity = glm::vec3(0.0f);
-  engine::AnimationSystem::install(world);
-  input = &engine::Input::install(world);
+  GameSystemsOptions options;
+  options.assets = NUTMEG_ASSET_DIR;
+  const GameSystems systems = installGameSystems(world, std::move(options));
+  systems.physics.gravity = glm::vec3(0.0f);
+  input = &systems.input;
 
   camera = &world.createObject("Main Camera");
   camera->setTag("MainCamera");

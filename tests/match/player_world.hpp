@@ -32,7 +32,8 @@ struct FootballerClipLengths {
 
 std::shared_ptr<const engine::ClipSet> footballerClips(const FootballerClipLengths& lengths = {});
 
-/// A pitch without a scene file for the ball's and the players' tests: a referee on the
+/// A pitch without a scene file for the ball's and the players' tests, in the game's own world
+/// (installGameSystems, the store in memory, no gravity): a referee on the
 /// "MainCamera" object (present for its fields, its own steps disabled, so a test sets `state`),
 /// a weightless ball with Sphere, Rigidbody and SphereCollider, the selection marker and the
 /// shadow, and players added one by one with the footballer's clips and a head bone.

@@ -329,27 +329,8 @@ TEST(RefereeStartUp, FindsTheTeamsAndResetsTheTimeScale) {
   EXPECT_TRUE(menus.draw->activeSelf());
 }
 
-/// Keeps what the referee reports, as the run trace does.
-class RecordingLog : public MatchEventLog {
- public:
-  void trigger(const std::string&, const engine::GameObject&, glm::vec3) override {}
-  void taker(const std::string& restart, const engine::GameObject& player) override {
-    events.push_back(restart + " " + player.name());
-  }
-  void pass(const engine::GameObject&, const engine::GameObject*) override {}
-  void shot(const engine::GameObject&) override {}
-  void keeperCatch(const engine::GameObject&) override {}
-  void keeperDive(const engine::GameObject&, const std::string&, bool) override {}
-  void half(const std::string& which) override { events.push_back(which); }
-  void result(const std::string& menu, int local, int visiting) override {
-    events.push_back(menu + " " + std::to_string(local) + ":" + std::to_string(visiting));
-  }
-  std::vector<std::string> events;
-};
-
-TEST(RefereeEvents, TakersHalvesAndResultsReachTheMatchLog) {
+TEST(RefereeEvents, TakersHalvesAndResultsReachTheMatchTrace) {
   MatchFixture f;
-  auto& log = f.world.addSystem<RecordingLog>();
   startOpenPlay(f);
   f.referee->lastTouched = &f.visitors[0]->gameObject();
   f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -10.0f);
@@ -364,11 +345,22 @@ TEST(RefereeEvents, TakersHalvesAndResultsReachTheMatchLog) {
   f.clock->minutes = 91;
   f.step(3);
 
+  std::vector<std::string> reported;
+  for (const nlohmann::json& line : f.traced()) {
+    const std::string ev = line["ev"];
+    if (ev == "taker")
+      reported.push_back(line["restart"].get<std::string>() + " " +
+                         line["player"].get<std::string>());
+    if (ev == "half") reported.push_back(line["which"]);
+    if (ev == "result")
+      reported.push_back(line["menu"].get<std::string>() + " " + line["score"].dump());
+  }
+  // The referee reports the result on every frame the menu shows; the trace keeps the first.
   const std::vector<std::string> expected = {
-      "kick_off Local0", "throw_in Local0", "half_time", "kick_off Visitor0",
-      "full_time",       "draw 1:1",        "draw 1:1",  "draw 1:1",
+      "kick_off Local0",   "throw_in Local0", "half_time",
+      "kick_off Visitor0", "full_time",       "draw [1,1]",
   };
-  EXPECT_EQ(log.events, expected);
+  EXPECT_EQ(reported, expected);
 }
 
 TEST(RefereeStartUp, StoredSoundSwitchStartsOrStopsTheCamerasOwnSource) {

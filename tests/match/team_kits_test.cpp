@@ -31,10 +31,9 @@ std::unique_ptr<engine::Texture> solidTexture(const std::string& name) {
 /// (both sharing one asset) and the two flag widgets showing a placeholder.
 class KitMatch {
  public:
-  explicit KitMatch(int flagCount = 17) : root_(test_support::makeUniqueFolder("nutmeg-kits")) {
-    std::filesystem::create_directories(root_ / "Textures");
-    std::ofstream(root_ / "Textures" / "uniform_broken.png") << "this is not an image";
-    engine::Resources& res = engine::Resources::install(f.world, root_);
+  explicit KitMatch(int flagCount = 17)
+      : root_(kitRoot()), f(MatchFixtureOptions{.assets = root_}) {
+    engine::Resources& res = *engine::Resources::of(f.world);
     for (const char* kit : {"uniform_spain", "uniform_chile", "uniform_wales"}) {
       textures.push_back(
           res.add<engine::Texture>(std::string("Textures/") + kit, solidTexture(kit)));
@@ -76,6 +75,18 @@ class KitMatch {
     return k->gameObject().getComponentInChildren<engine::MeshRenderer>()->material->mainTexture;
   }
 
+  static std::filesystem::path kitRoot() {
+    const auto root = test_support::makeUniqueFolder("nutmeg-kits");
+    std::filesystem::create_directories(root / "Textures");
+    std::ofstream(root / "Textures" / "uniform_broken.png") << "this is not an image";
+    return root;
+  }
+
+ private:
+  // The asset root comes first: the fixture's world reads its textures from there.
+  std::filesystem::path root_;
+
+ public:
   MatchFixture f;
   std::vector<engine::Texture*> textures;
   std::vector<engine::Sprite*> flags;
@@ -83,9 +94,6 @@ class KitMatch {
   engine::Material* keeperShared = nullptr;
   std::unique_ptr<engine::Material> localMaterial;
   std::unique_ptr<engine::Material> visitMaterial;
-
- private:
-  std::filesystem::path root_;
 };
 
 TEST(TeamKits, EmptyStoreLeavesBothKitsBareAndShowsTeamZerosFlag) {

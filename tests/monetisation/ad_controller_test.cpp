@@ -33,7 +33,7 @@ class AdFacadeTest : public ::testing::Test {
 
   void SetUp() override {
     calls().clear();
-    engine::PreferenceService::install(world, folder.path / "prefs.db");
+    engine::PreferenceService::install(world, ":memory:");
   }
 
   RemoteConfigHandler& addSwitches() {

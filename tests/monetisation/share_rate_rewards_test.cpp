@@ -13,7 +13,7 @@
 #include "engine/render/frame_capture.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/store/preference_service.hpp"
-#include "frontend/in_game_notice.hpp"
+#include "notices/in_game_notice.hpp"
 #include "monetisation/ad_controller.hpp"
 #include "monetisation/call_backs_controller.hpp"
 #include "monetisation/cross_promotion_call.hpp"

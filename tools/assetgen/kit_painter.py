@@ -10,7 +10,7 @@ class Kit:
     or ("chestband", c, band colours...)."""
 
     def __init__(self, shirt, trim, shorts, socks, band, number, shorts_trim=None, boots="#1c1c1c",
-                 skin="#c68a62", hair="#3a2618", hands=None, badge=None):
+                 skin="#c68a62", hair="#3a2618", badge=None):
         self.shirt = shirt
         self.trim = trim
         self.shorts = shorts
@@ -21,7 +21,6 @@ class Kit:
         self.boots = boots
         self.skin = skin
         self.hair = hair
-        self.hands = hands
         self.badge = badge
 
 
@@ -94,13 +93,9 @@ def paint(kit, seed=0):
     c.fill_rect(x0, y0, x1, y1, kit.boots)
     c.fill_rect(x0, y1 - 9, x1, y1, "#e8e8e8")
     c.fill_rect(x0, y0 + 18, x1, y0 + 23, mix(kit.boots, kit.trim, 0.7))
-    # Skin, hands (gloves for a goalkeeper), face and hair.
+    # Skin, face and hair.
     x0, y0, x1, y1 = _rect("skin")
     c.noise(0.02, seed + 13, x0, y0, x1, y1)
-    x0, y0, x1, y1 = _rect("hands")
-    if kit.hands:
-        c.fill_rect(x0, y0, x1, y1, kit.hands)
-        c.fill_rect(x0, y0, x1, y0 + 6, kit.trim)
     _face(c, kit)
     return c
 

@@ -1,4 +1,4 @@
-#include "frontend/code_built_panel.hpp"
+#include "notices/code_built_panel.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"

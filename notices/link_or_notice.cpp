@@ -1,6 +1,6 @@
-#include "frontend/link_or_notice.hpp"
+#include "notices/link_or_notice.hpp"
 
-#include "frontend/in_game_notice.hpp"
+#include "notices/in_game_notice.hpp"
 #include "platform/platform_services.hpp"
 
 bool openLinkOrNotice(engine::World& world, const std::string& link) {

@@ -1,4 +1,4 @@
-#include "frontend/team_list.hpp"
+#include "match/team_list.hpp"
 
 const TeamEntry* findTeam(int id) {
   if (id < 0 || id >= static_cast<int>(kTeams.size())) return nullptr;

@@ -1,4 +1,4 @@
-#include "frontend/in_game_notice.hpp"
+#include "notices/in_game_notice.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -10,7 +10,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
-#include "frontend/code_built_panel.hpp"
+#include "notices/code_built_panel.hpp"
 
 namespace {
 
