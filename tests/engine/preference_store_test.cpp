@@ -540,24 +540,30 @@ TEST_F(PreferenceStoreFile, DamagedFileWhoseJournalCannotMoveStaysWithIt) {
 // Pairs written together are never found half-written, however the writer is stopped.
 TEST_F(PreferenceStoreFile, ValuesWrittenTogetherSurviveAKillTogether) {
   for (int round = 0; round < 5; ++round) {
+    int written[2];
+    ASSERT_EQ(pipe(written), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(written[0]);
       PreferenceStore store(file_);
       for (int i = 0;; ++i) {
         store.setValues({{"selected_team_player_id", i % 16},
                          {"selected_team_player", "team" + std::to_string(i % 16)}});
+        // Some writes are in; the kill then lands wherever the writer is.
+        if (i == 2 + round && write(written[1], "w", 1) != 1) _exit(97);
       }
     }
-    // Long enough for some writes, then the kill lands wherever the writer is.
-    PreferenceStore watcher(file_);
-    while (watcher.getInt("selected_team_player_id", -1) < 2 + round) {
-    }
+    close(written[1]);
+    char mark = 0;
+    ASSERT_EQ(read(written[0], &mark, 1), 1) << "the writer ended before its writes";
+    close(written[0]);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     PreferenceStore store(file_);
     const int id = store.getInt("selected_team_player_id", -1);
+    EXPECT_GE(id, 0) << "round " << round;
     EXPECT_EQ(store.getString("selected_team_player"), "team" + std::to_string(id))
         << "round " << round;
   }
