@@ -4,10 +4,10 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/constants.hpp"
-#include "notices/link_or_notice.hpp"
 #include "frontend/scene_flow.hpp"
 #include "frontend/sound_manager.hpp"
 #include "monetisation/ad_controller.hpp"
+#include "notices/link_or_notice.hpp"
 #include "platform/platform_services.hpp"
 
 void MainMenuScript::onStart() {

@@ -9,9 +9,9 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
-#include "notices/code_built_panel.hpp"
 #include "frontend/constants.hpp"
 #include "frontend/scene_flow.hpp"
+#include "notices/code_built_panel.hpp"
 
 namespace scene_error_screen {
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/world.hpp"
 
@@ -12,7 +11,8 @@
 class MatchEventLog : public engine::EngineSystem {
  public:
   /// kind: "goal", "goal_line", "touch_line", "area_exit"
-  virtual void trigger(const std::string& kind, const engine::GameObject& object, glm::vec3 pos) = 0;
+  virtual void trigger(const std::string& kind, const engine::GameObject& object,
+                       glm::vec3 pos) = 0;
   /// restart: "kick_off", "throw_in", "corner", "goal_kick"
   virtual void taker(const std::string& restart, const engine::GameObject& player) = 0;
   virtual void pass(const engine::GameObject& passer, const engine::GameObject* receiver) = 0;

@@ -9,12 +9,12 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
-#include "notices/link_or_notice.hpp"
 #include "monetisation/admob_manager.hpp"
 #include "monetisation/admob_manager_script.hpp"
 #include "monetisation/rate_script.hpp"
 #include "monetisation/remote_config_handler.hpp"
 #include "monetisation/share_manager.hpp"
+#include "notices/link_or_notice.hpp"
 #include "platform/platform_services.hpp"
 
 AdController* AdController::instance = nullptr;

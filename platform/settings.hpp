@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services_settings.hpp"
 #include "platform/ad_network_settings.hpp"
+#include "platform/services_settings.hpp"
 
 namespace platform {
 

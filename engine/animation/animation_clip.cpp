@@ -6,15 +6,19 @@
 
 namespace engine {
 
-AnimationClip::AnimationClip(std::string name, float length, bool loop, std::vector<BoneTrack> tracks)
+AnimationClip::AnimationClip(std::string name, float length, bool loop,
+                             std::vector<BoneTrack> tracks)
     : name_(std::move(name)), length_(length), loop_(loop), tracks_(std::move(tracks)) {
   if (!(length_ > 0.0f) || !std::isfinite(length_)) {
-    throw std::invalid_argument("clip '" + name_ + "': length must be a positive number of seconds");
+    throw std::invalid_argument("clip '" + name_ +
+                                "': length must be a positive number of seconds");
   }
-  std::sort(tracks_.begin(), tracks_.end(), [](const BoneTrack& a, const BoneTrack& b) { return a.bone < b.bone; });
+  std::sort(tracks_.begin(), tracks_.end(),
+            [](const BoneTrack& a, const BoneTrack& b) { return a.bone < b.bone; });
   for (size_t i = 1; i < tracks_.size(); ++i) {
     if (tracks_[i].bone == tracks_[i - 1].bone) {
-      throw std::invalid_argument("clip '" + name_ + "': bone '" + tracks_[i].bone + "' has two tracks");
+      throw std::invalid_argument("clip '" + name_ + "': bone '" + tracks_[i].bone +
+                                  "' has two tracks");
     }
   }
 }

@@ -25,7 +25,8 @@ T Curve<T>::sample(float time) const {
   if (time <= times.front()) return value(0);
   if (time >= times.back()) return value(times.size() - 1);
 
-  const size_t k1 = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  const size_t k1 =
+      static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
   const size_t k0 = k1 - 1;
   const float span = times[k1] - times[k0];
   const float u = span > 0.0f ? (time - times[k0]) / span : 0.0f;
@@ -41,7 +42,8 @@ T Curve<T>::sample(float time) const {
       const T m1 = values[k1 * 3] * span;
       const float u2 = u * u;
       const float u3 = u2 * u;
-      const T r = p0 * (2 * u3 - 3 * u2 + 1) + m0 * (u3 - 2 * u2 + u) + p1 * (-2 * u3 + 3 * u2) + m1 * (u3 - u2);
+      const T r = p0 * (2 * u3 - 3 * u2 + 1) + m0 * (u3 - 2 * u2 + u) + p1 * (-2 * u3 + 3 * u2) +
+                  m1 * (u3 - u2);
       return finish(r);
     }
   }

@@ -15,7 +15,8 @@ AnimationSystem& AnimationSystem::install(World& world) {
     system = &world.addSystem<AnimationSystem>(world);
     for (Animation* a : world.findObjectsOfType<Animation>(true)) system->enrol(*a);
   }
-  if (Resources* resources = Resources::of(world); resources != nullptr && !resources->hasLoader<ClipSet>()) {
+  if (Resources* resources = Resources::of(world);
+      resources != nullptr && !resources->hasLoader<ClipSet>()) {
     registerClipSetLoader(*resources);
   }
   return *system;

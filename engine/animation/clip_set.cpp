@@ -1,9 +1,9 @@
 #include "engine/animation/clip_set.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <map>
 #include <stdexcept>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/core/transform.hpp"
 #include "engine/resources/gltf_document.hpp"
@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kClipSetExtension = "clips.json";
 
-Interpolation readInterpolation(const JsonFile& json, const nlohmann::json& j, const std::string& field) {
+Interpolation readInterpolation(const JsonFile& json, const nlohmann::json& j,
+                                const std::string& field) {
   const std::string s = json.string(j, field);
   if (s == "linear") return Interpolation::Linear;
   if (s == "step") return Interpolation::Step;
@@ -24,18 +25,22 @@ Interpolation readInterpolation(const JsonFile& json, const nlohmann::json& j, c
 }
 
 template <int N>
-glm::vec<N, float> readVector(const JsonFile& json, const nlohmann::json& j, const std::string& field) {
-  if (!j.is_array() || j.size() != N) json.fail(field, "expected an array of " + std::to_string(N) + " numbers");
+glm::vec<N, float> readVector(const JsonFile& json, const nlohmann::json& j,
+                              const std::string& field) {
+  if (!j.is_array() || j.size() != N)
+    json.fail(field, "expected an array of " + std::to_string(N) + " numbers");
   glm::vec<N, float> v;
-  for (int i = 0; i < N; ++i) v[i] = json.number(j[static_cast<size_t>(i)], JsonFile::index(field, static_cast<size_t>(i)));
+  for (int i = 0; i < N; ++i)
+    v[i] = json.number(j[static_cast<size_t>(i)], JsonFile::index(field, static_cast<size_t>(i)));
   return v;
 }
 
 // Keys are [time, value]; `convert` turns the JSON value into the curve's type.
 template <class T, class F>
-Curve<T> readKeys(const JsonFile& json, const nlohmann::json& j, const std::string& field, Interpolation interp,
-                  F convert) {
-  if (!j.is_array() || j.empty()) json.fail(field, "expected a non-empty array of [time, value] keys");
+Curve<T> readKeys(const JsonFile& json, const nlohmann::json& j, const std::string& field,
+                  Interpolation interp, F convert) {
+  if (!j.is_array() || j.empty())
+    json.fail(field, "expected a non-empty array of [time, value] keys");
   Curve<T> curve;
   curve.interpolation = interp;
   for (size_t k = 0; k < j.size(); ++k) {
@@ -43,29 +48,35 @@ Curve<T> readKeys(const JsonFile& json, const nlohmann::json& j, const std::stri
     if (!j[k].is_array() || j[k].size() != 2) json.fail(keyField, "expected [time, value]");
     const float t = json.number(j[k][0], keyField + "[0]");
     if (t < 0.0f) json.fail(keyField + "[0]", "key times start at 0");
-    if (!curve.times.empty() && t < curve.times.back()) json.fail(keyField + "[0]", "key times must not decrease");
+    if (!curve.times.empty() && t < curve.times.back())
+      json.fail(keyField + "[0]", "key times must not decrease");
     curve.times.push_back(t);
     curve.values.push_back(convert(j[k][1], keyField + "[1]"));
   }
   return curve;
 }
 
-std::vector<BoneTrack> readInlineTracks(const JsonFile& json, const nlohmann::json& j, const std::string& field) {
+std::vector<BoneTrack> readInlineTracks(const JsonFile& json, const nlohmann::json& j,
+                                        const std::string& field) {
   if (!j.is_object()) json.fail(field, "expected an object of bone names");
   std::vector<BoneTrack> tracks;
   for (const auto& [bone, curves] : j.items()) {
     const std::string boneField = JsonFile::join(field, bone);
     if (bone.empty()) json.fail(boneField, "bone names must not be empty");
-    json.expectObject(curves, boneField, {"translation", "rotation", "eulerAngles", "scale", "interpolation"});
+    json.expectObject(curves, boneField,
+                      {"translation", "rotation", "eulerAngles", "scale", "interpolation"});
     Interpolation interp = Interpolation::Linear;
     if (const auto* i = json.member(curves, boneField, "interpolation", false)) {
       interp = readInterpolation(json, *i, JsonFile::join(boneField, "interpolation"));
     }
-    auto vec3 = [&](const nlohmann::json& v, const std::string& f) { return readVector<3>(json, v, f); };
+    auto vec3 = [&](const nlohmann::json& v, const std::string& f) {
+      return readVector<3>(json, v, f);
+    };
     BoneTrack track;
     track.bone = bone;
     if (const auto* t = json.member(curves, boneField, "translation", false)) {
-      track.translation = readKeys<glm::vec3>(json, *t, JsonFile::join(boneField, "translation"), interp, vec3);
+      track.translation =
+          readKeys<glm::vec3>(json, *t, JsonFile::join(boneField, "translation"), interp, vec3);
     }
     if (const auto* s = json.member(curves, boneField, "scale", false)) {
       track.scale = readKeys<glm::vec3>(json, *s, JsonFile::join(boneField, "scale"), interp, vec3);
@@ -73,30 +84,34 @@ std::vector<BoneTrack> readInlineTracks(const JsonFile& json, const nlohmann::js
     const auto* rotation = json.member(curves, boneField, "rotation", false);
     const auto* euler = json.member(curves, boneField, "eulerAngles", false);
     if (rotation != nullptr && euler != nullptr) {
-      json.fail(JsonFile::join(boneField, "eulerAngles"), "give either rotation or eulerAngles, not both");
+      json.fail(JsonFile::join(boneField, "eulerAngles"),
+                "give either rotation or eulerAngles, not both");
     }
     if (rotation != nullptr) {
-      track.rotation = readKeys<glm::quat>(
-          json, *rotation, JsonFile::join(boneField, "rotation"), interp,
-          [&](const nlohmann::json& v, const std::string& f) {
-            const glm::vec4 q = readVector<4>(json, v, f);
-            const float len = glm::length(q);
-            if (len < 1e-6f) json.fail(f, "a rotation quaternion must not be zero");
-            return glm::quat(q.w / len, q.x / len, q.y / len, q.z / len);
-          });
+      track.rotation =
+          readKeys<glm::quat>(json, *rotation, JsonFile::join(boneField, "rotation"), interp,
+                              [&](const nlohmann::json& v, const std::string& f) {
+                                const glm::vec4 q = readVector<4>(json, v, f);
+                                const float len = glm::length(q);
+                                if (len < 1e-6f)
+                                  json.fail(f, "a rotation quaternion must not be zero");
+                                return glm::quat(q.w / len, q.x / len, q.y / len, q.z / len);
+                              });
     }
     if (euler != nullptr) {
-      track.rotation = readKeys<glm::quat>(json, *euler, JsonFile::join(boneField, "eulerAngles"), interp,
-                                           [&](const nlohmann::json& v, const std::string& f) {
-                                             return quatFromEuler(readVector<3>(json, v, f));
-                                           });
+      track.rotation =
+          readKeys<glm::quat>(json, *euler, JsonFile::join(boneField, "eulerAngles"), interp,
+                              [&](const nlohmann::json& v, const std::string& f) {
+                                return quatFromEuler(readVector<3>(json, v, f));
+                              });
     }
     tracks.push_back(std::move(track));
   }
   return tracks;
 }
 
-std::vector<BoneTrack> readModelTracks(const GltfDocument& doc, const tinygltf::Animation& anim, size_t animIndex) {
+std::vector<BoneTrack> readModelTracks(const GltfDocument& doc, const tinygltf::Animation& anim,
+                                       size_t animIndex) {
   const auto& model = doc.model();
   const std::string animField = "animations[" + std::to_string(animIndex) + "]";
   std::map<std::string, BoneTrack> byBone;
@@ -123,18 +138,21 @@ std::vector<BoneTrack> readModelTracks(const GltfDocument& doc, const tinygltf::
     } else if (sampler.interpolation == "CUBICSPLINE") {
       interp = Interpolation::CubicSpline;
     } else if (!sampler.interpolation.empty() && sampler.interpolation != "LINEAR") {
-      doc.fail(samplerField + ".interpolation", "unknown interpolation '" + sampler.interpolation + "'");
+      doc.fail(samplerField + ".interpolation",
+               "unknown interpolation '" + sampler.interpolation + "'");
     }
     std::vector<float> times = doc.readFloats(sampler.input, samplerField + ".input", 1);
     for (size_t k = 1; k < times.size(); ++k) {
       if (times[k] < times[k - 1]) doc.fail(samplerField + ".input", "key times must not decrease");
     }
     const int components = rotation ? 4 : 3;
-    const std::vector<float> out = doc.readFloats(sampler.output, samplerField + ".output", components);
+    const std::vector<float> out =
+        doc.readFloats(sampler.output, samplerField + ".output", components);
     const size_t perKey = interp == Interpolation::CubicSpline ? 3 : 1;
     if (out.size() != times.size() * perKey * static_cast<size_t>(components)) {
-      doc.fail(samplerField + ".output", "holds " + std::to_string(out.size() / static_cast<size_t>(components)) +
-                                             " values for " + std::to_string(times.size()) + " keys");
+      doc.fail(samplerField + ".output",
+               "holds " + std::to_string(out.size() / static_cast<size_t>(components)) +
+                   " values for " + std::to_string(times.size()) + " keys");
     }
     BoneTrack& track = byBone[bone];
     track.bone = bone;
@@ -157,7 +175,8 @@ std::vector<BoneTrack> readModelTracks(const GltfDocument& doc, const tinygltf::
       Vec3Curve curve;
       curve.interpolation = interp;
       curve.times = std::move(times);
-      for (size_t v = 0; v < out.size(); v += 3) curve.values.emplace_back(out[v], out[v + 1], out[v + 2]);
+      for (size_t v = 0; v < out.size(); v += 3)
+        curve.values.emplace_back(out[v], out[v + 1], out[v + 2]);
       (translation ? track.translation : track.scale) = std::move(curve);
     }
   }
@@ -168,11 +187,13 @@ std::vector<BoneTrack> readModelTracks(const GltfDocument& doc, const tinygltf::
 
 }  // namespace
 
-ClipSet::ClipSet(std::string name, std::vector<AnimationClip> clips) : name_(std::move(name)), clips_(std::move(clips)) {
+ClipSet::ClipSet(std::string name, std::vector<AnimationClip> clips)
+    : name_(std::move(name)), clips_(std::move(clips)) {
   for (size_t i = 0; i < clips_.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {
       if (clips_[k].name() == clips_[i].name()) {
-        throw std::invalid_argument("clip set '" + name_ + "': two clips are named '" + clips_[i].name() + "'");
+        throw std::invalid_argument("clip set '" + name_ + "': two clips are named '" +
+                                    clips_[i].name() + "'");
       }
     }
   }
@@ -190,7 +211,8 @@ const AnimationClip* ClipSet::find(std::string_view clip) const {
   return i < 0 ? nullptr : &clips_[static_cast<size_t>(i)];
 }
 
-std::unique_ptr<ClipSet> ClipSet::fromFile(const std::filesystem::path& file, Resources& resources) {
+std::unique_ptr<ClipSet> ClipSet::fromFile(const std::filesystem::path& file,
+                                           Resources& resources) {
   const JsonFile json(file);
   const auto& root = json.root();
   json.expectObject(root, "", {"model", "clips"});
@@ -204,7 +226,8 @@ std::unique_ptr<ClipSet> ClipSet::fromFile(const std::filesystem::path& file, Re
     } catch (const ResourceError& e) {
       json.fail("model", e.what());
     }
-    if (model == nullptr) json.fail("model", "no glTF model '" + modelPath + "' under the asset root");
+    if (model == nullptr)
+      json.fail("model", "no glTF model '" + modelPath + "' under the asset root");
   }
 
   const auto& list = *json.member(root, "", "clips", true);
@@ -214,14 +237,19 @@ std::unique_ptr<ClipSet> ClipSet::fromFile(const std::filesystem::path& file, Re
     const std::string field = JsonFile::index("clips", i);
     const auto& entry = list[i];
     json.expectObject(entry, field, {"name", "length", "loop", "source", "tracks"});
-    const std::string name = json.string(*json.member(entry, field, "name", true), JsonFile::join(field, "name"));
+    const std::string name =
+        json.string(*json.member(entry, field, "name", true), JsonFile::join(field, "name"));
     if (name.empty()) json.fail(JsonFile::join(field, "name"), "must not be empty");
     for (const auto& earlier : clips) {
-      if (earlier.name() == name) json.fail(JsonFile::join(field, "name"), "'" + name + "' is listed twice");
+      if (earlier.name() == name)
+        json.fail(JsonFile::join(field, "name"), "'" + name + "' is listed twice");
     }
-    const float length = json.number(*json.member(entry, field, "length", true), JsonFile::join(field, "length"));
-    if (!(length > 0.0f)) json.fail(JsonFile::join(field, "length"), "expected a number greater than 0");
-    const bool loop = json.boolean(*json.member(entry, field, "loop", true), JsonFile::join(field, "loop"));
+    const float length =
+        json.number(*json.member(entry, field, "length", true), JsonFile::join(field, "length"));
+    if (!(length > 0.0f))
+      json.fail(JsonFile::join(field, "length"), "expected a number greater than 0");
+    const bool loop =
+        json.boolean(*json.member(entry, field, "loop", true), JsonFile::join(field, "loop"));
     std::string source = name;
     if (const auto* s = json.member(entry, field, "source", false)) {
       source = json.string(*s, JsonFile::join(field, "source"));
@@ -242,12 +270,15 @@ std::unique_ptr<ClipSet> ClipSet::fromFile(const std::filesystem::path& file, Re
     }
     clips.emplace_back(name, length, loop, std::move(tracks));
   }
-  return std::make_unique<ClipSet>(Resources::stripExtension(file, {kClipSetExtension}), std::move(clips));
+  return std::make_unique<ClipSet>(Resources::stripExtension(file, {kClipSetExtension}),
+                                   std::move(clips));
 }
 
 void registerClipSetLoader(Resources& resources) {
   resources.registerLoader<ClipSet>(
-      [&resources](const std::filesystem::path& file) { return ClipSet::fromFile(file, resources); },
+      [&resources](const std::filesystem::path& file) {
+        return ClipSet::fromFile(file, resources);
+      },
       {kClipSetExtension});
 }
 

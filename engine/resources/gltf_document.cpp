@@ -23,7 +23,8 @@ bool readInsideModelFolder(std::vector<unsigned char>* out, std::string* err,
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(*static_cast<const fs::path*>(folder), ec);
   const fs::path target = fs::weakly_canonical(fs::path(path), ec);
-  const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  const auto [rootEnd, targetAt] =
+      std::mismatch(root.begin(), root.end(), target.begin(), target.end());
   if (ec || rootEnd != root.end() || targetAt == target.end()) {
     if (err != nullptr) *err += "File outside the asset folder refused: " + path + "\n";
     return false;
@@ -128,10 +129,10 @@ GltfDocument::GltfDocument(std::filesystem::path file, tinygltf::Model model)
 }
 
 std::unique_ptr<GltfDocument> GltfDocument::fromFile(const std::filesystem::path& file,
-                                                   const std::filesystem::path& root) {
+                                                     const std::filesystem::path& root) {
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&keepImageUndecoded, nullptr);
-  std::filesystem::path folder = !root.empty()          ? root
+  std::filesystem::path folder = !root.empty()            ? root
                                  : file.has_parent_path() ? file.parent_path()
                                                           : std::filesystem::path(".");
   loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &readInsideModelFolder,

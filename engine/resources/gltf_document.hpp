@@ -1,12 +1,12 @@
 #pragma once
 
+#include <tiny_gltf.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <tiny_gltf.h>
 
 namespace engine {
 
@@ -26,7 +26,8 @@ class GltfDocument {
   const tinygltf::Model& model() const { return model_; }
 
   /// Accessor `index` as `count × components` floats; normalised integers are mapped to 0..1
-  /// (or −1..1). `field` names the referring property in errors ("meshes[0].primitives[1].POSITION").
+  /// (or −1..1). `field` names the referring property in errors
+  /// ("meshes[0].primitives[1].POSITION").
   std::vector<float> readFloats(int index, const std::string& field, int components) const;
   /// Accessor `index` as unsigned integers (indices, joints).
   std::vector<uint32_t> readUints(int index, const std::string& field, int components) const;

@@ -30,14 +30,16 @@ void JsonFile::fail(const std::string& field, const std::string& message) const 
 
 void JsonFile::expectObject(const nlohmann::json& j, const std::string& field,
                             std::initializer_list<std::string_view> allowed) const {
-  if (!j.is_object()) fail(field.empty() ? std::string("(top level)") : field, "expected an object");
+  if (!j.is_object())
+    fail(field.empty() ? std::string("(top level)") : field, "expected an object");
   for (const auto& [key, value] : j.items()) {
-    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) fail(join(field, key), "unknown key");
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+      fail(join(field, key), "unknown key");
   }
 }
 
-const nlohmann::json* JsonFile::member(const nlohmann::json& obj, const std::string& field, std::string_view key,
-                                       bool required) const {
+const nlohmann::json* JsonFile::member(const nlohmann::json& obj, const std::string& field,
+                                       std::string_view key, bool required) const {
   auto it = obj.find(key);
   if (it == obj.end()) {
     if (required) fail(join(field, key), "missing");
@@ -72,6 +74,8 @@ std::string JsonFile::join(const std::string& field, std::string_view key) {
   return field.empty() ? std::string(key) : field + "." + std::string(key);
 }
 
-std::string JsonFile::index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
+std::string JsonFile::index(const std::string& field, size_t i) {
+  return field + "[" + std::to_string(i) + "]";
+}
 
 }  // namespace engine

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -25,8 +24,8 @@ class JsonFile {
   void expectObject(const nlohmann::json& j, const std::string& field,
                     std::initializer_list<std::string_view> allowed) const;
   /// Null when the key is absent; fails when `required`.
-  const nlohmann::json* member(const nlohmann::json& obj, const std::string& field, std::string_view key,
-                               bool required) const;
+  const nlohmann::json* member(const nlohmann::json& obj, const std::string& field,
+                               std::string_view key, bool required) const;
   std::string string(const nlohmann::json& j, const std::string& field) const;
   float number(const nlohmann::json& j, const std::string& field) const;
   int integer(const nlohmann::json& j, const std::string& field) const;

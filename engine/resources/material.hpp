@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -19,7 +18,8 @@ class Texture;
 /// only reads them.
 class Material {
  public:
-  explicit Material(std::string name, Texture* mainTexture = nullptr, glm::vec4 colour = glm::vec4(1.0f));
+  explicit Material(std::string name, Texture* mainTexture = nullptr,
+                    glm::vec4 colour = glm::vec4(1.0f));
 
   const std::string& name() const { return name_; }
   /// A per-object copy owned by the same Resources (so it lives as long as the world).
@@ -28,8 +28,10 @@ class Material {
   /// True for copies made by instantiate.
   bool isInstance() const { return instance_; }
 
-  /// Reads a `.material.json` file; a texture path that does not exist is an error naming the field.
-  static std::unique_ptr<Material> fromFile(const std::filesystem::path& file, std::string name, Resources& resources);
+  /// Reads a `.material.json` file; a texture path that does not exist is an error naming the
+  /// field.
+  static std::unique_ptr<Material> fromFile(const std::filesystem::path& file, std::string name,
+                                            Resources& resources);
 
   /// none draws the colour alone
   Texture* mainTexture = nullptr;

@@ -34,14 +34,16 @@ struct FieldTraits<T*, std::enable_if_t<IsResourceType<T>::value>> {
     }
     if (!j.is_string()) ctx.fail("expected a resource path or null");
     Resources* resources = Resources::of(ctx.world);
-    if (resources == nullptr) ctx.fail("no resources are installed in this world to load '" + j.get<std::string>() + "'");
+    if (resources == nullptr)
+      ctx.fail("no resources are installed in this world to load '" + j.get<std::string>() + "'");
     try {
       out = resources->load<T>(j.get<std::string>());
     } catch (const ResourceError& e) {
       ctx.fail(e.what());
     }
     if (out == nullptr) {
-      ctx.fail("resource '" + j.get<std::string>() + "' does not exist under " + resources->assetRoot().generic_string());
+      ctx.fail("resource '" + j.get<std::string>() + "' does not exist under " +
+               resources->assetRoot().generic_string());
     }
   }
 };

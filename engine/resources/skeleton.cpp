@@ -4,14 +4,15 @@
 
 namespace engine {
 
-Skeleton::Skeleton(std::string name, std::vector<std::string> jointNames, std::vector<glm::mat4> inverseBindMatrices,
-                   std::vector<int> parents)
+Skeleton::Skeleton(std::string name, std::vector<std::string> jointNames,
+                   std::vector<glm::mat4> inverseBindMatrices, std::vector<int> parents)
     : name_(std::move(name)),
       jointNames_(std::move(jointNames)),
       inverseBindMatrices_(std::move(inverseBindMatrices)),
       parents_(std::move(parents)) {
   if (inverseBindMatrices_.size() != jointNames_.size() || parents_.size() != jointNames_.size()) {
-    throw std::invalid_argument("skeleton '" + name_ + "': joints, inverse bind matrices and parents differ in count");
+    throw std::invalid_argument("skeleton '" + name_ +
+                                "': joints, inverse bind matrices and parents differ in count");
   }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -13,8 +12,8 @@ namespace engine {
 /// matrix by its inverse bind matrix to skin the mesh. Read-only after loading.
 class Skeleton {
  public:
-  Skeleton(std::string name, std::vector<std::string> jointNames, std::vector<glm::mat4> inverseBindMatrices,
-           std::vector<int> parents);
+  Skeleton(std::string name, std::vector<std::string> jointNames,
+           std::vector<glm::mat4> inverseBindMatrices, std::vector<int> parents);
 
   const std::string& name() const { return name_; }
   const std::vector<std::string>& jointNames() const { return jointNames_; }

@@ -47,8 +47,8 @@ std::unique_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, st
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) throw ResourceError(file, "", "cannot be read");
   if (!contentMatchesExtension(file, bytes.substr(0, 8))) {
-    throw ResourceError(file, "",
-                        "not a readable image (its content is not of the kind its extension names)");
+    throw ResourceError(
+        file, "", "not a readable image (its content is not of the kind its extension names)");
   }
   const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));

@@ -606,7 +606,8 @@ bool PreferenceStore::openFresh() {
   // The store holds the services' session token: a new file is the player's alone (SQLite
   // gives its journal files the same permissions). Another instance may have made it already.
   if (file_ != ":memory:") {
-    if (const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+    if (const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd >= 0)
       ::close(fd);
   }
   SqlitePreferenceFile::Opened opened = SqlitePreferenceFile::openWaiting(file_, true);

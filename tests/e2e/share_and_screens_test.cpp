@@ -7,13 +7,13 @@
 
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
-#include "notices/in_game_notice.hpp"
 #include "frontend/main_menu_script.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/result_menu_script.hpp"
 #include "frontend/splash_screen.hpp"
 #include "match/autoplay.hpp"
 #include "monetisation/rate_script.hpp"
+#include "notices/in_game_notice.hpp"
 #include "presentation/scorer_time_hud.hpp"
 #include "tests/e2e/windowed_session.hpp"
 

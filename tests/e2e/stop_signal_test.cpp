@@ -64,8 +64,8 @@ TEST_P(StopSignal, EndsTheRunWithTheTracesSummaryAndTheClosingLineOnItsOwnLine) 
   for (const auto& entry : fs::directory_iterator(folder.path))
     files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"analytics-events.jsonl", "err.txt", "out.txt", "prefs.db",
-                                            "trace.jsonl"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"analytics-events.jsonl", "err.txt", "out.txt",
+                                             "prefs.db", "trace.jsonl"}));
   engine::PreferenceStore store(prefs);
   EXPECT_EQ(store.getInt("selected_team_player_id", -1), 3);
 }

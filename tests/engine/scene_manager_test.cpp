@@ -1,6 +1,7 @@
+#include "engine/scene/scene_manager.hpp"
+
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene_manager.hpp"
 #include "tests/engine/scene_test_support.hpp"
 
 using engine::BuildList;

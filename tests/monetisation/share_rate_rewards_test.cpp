@@ -13,7 +13,6 @@
 #include "engine/render/frame_capture.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/store/preference_service.hpp"
-#include "notices/in_game_notice.hpp"
 #include "monetisation/ad_controller.hpp"
 #include "monetisation/call_backs_controller.hpp"
 #include "monetisation/cross_promotion_call.hpp"
@@ -21,6 +20,7 @@
 #include "monetisation/rate_script.hpp"
 #include "monetisation/rewards_handler.hpp"
 #include "monetisation/share_manager.hpp"
+#include "notices/in_game_notice.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 using montest::calls;
