@@ -61,11 +61,10 @@ void globalInit() {
 
 }  // namespace
 
+// The HTTP library and the worker start with the first request: a game without a back end
+// never loads TLS or keeps a thread for it.
 HttpClient::HttpClient(engine::MainThreadQueue& queue, HttpLimits limits)
-    : queue_(queue), limits_(limits) {
-  globalInit();
-  worker_ = std::thread([this] { run(); });
-}
+    : queue_(queue), limits_(limits) {}
 
 HttpClient::~HttpClient() {
   alive_->store(false);
@@ -75,13 +74,17 @@ HttpClient::~HttpClient() {
     jobs_.clear();
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void HttpClient::send(HttpRequest request, Done done) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(Job{std::move(request), std::move(done)});
+    if (!worker_.joinable()) {
+      globalInit();
+      worker_ = std::thread([this] { run(); });
+    }
   }
   wake_.notify_one();
 }
