@@ -1,11 +1,10 @@
 #include "platform/http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
 
 #include "engine/core/main_thread_queue.hpp"
+#include "platform/curl_library.hpp"
 
 namespace platform {
 
@@ -54,11 +53,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 // The HTTP library and the worker start with the first request: a game without a back end
@@ -82,7 +76,6 @@ void HttpClient::send(HttpRequest request, Done done) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(Job{std::move(request), std::move(done)});
     if (!worker_.joinable()) {
-      globalInit();
       worker_ = std::thread([this] { run(); });
     }
   }
@@ -117,7 +110,14 @@ void HttpClient::run() {
 
 HttpResponse HttpClient::perform(const HttpRequest& request) {
   HttpResponse out;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::string why;
+  const CurlLibrary* lib = CurlLibrary::open(&why);
+  if (lib == nullptr) {
+    out.failure = HttpFailure::Connection;
+    out.error = "the HTTP library is missing: " + why;
+    return out;
+  }
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) {
     out.failure = HttpFailure::Connection;
     out.error = "the HTTP library could not start a request";
@@ -128,48 +128,47 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   t.stopping = &stopping_;
 
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/json");
-  headers = curl_slist_append(headers, "Accept: application/json");
+  headers = lib->slist_append(headers, "Content-Type: application/json");
+  headers = lib->slist_append(headers, "Accept: application/json");
   std::string auth;
   if (!request.bearer.empty()) {
     auth = "Authorization: Bearer " + request.bearer;
-    headers = curl_slist_append(headers, auth.c_str());
+    headers = lib->slist_append(headers, auth.c_str());
   }
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                         curl_slist_free_all);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, lib->slist_free_all);
   const long timeoutMs = static_cast<long>(limits_.timeoutSeconds * 1000.0);
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits_.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits_.maxRedirects));
-  curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxResponseBytes));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  lib->easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
+  lib->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits_.maxRedirects > 0 ? 1L : 0L);
+  lib->easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits_.maxRedirects));
+  lib->easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  lib->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxResponseBytes));
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  lib->easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib->easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   char errorText[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-  const CURLcode code = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
+  const CURLcode code = lib->easy_perform(c);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &out.status);
   out.retryAfter = t.retryAfter;
   if (code == CURLE_OK) {
     out.body = std::move(t.body);
     return out;
   }
-  out.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+  out.error = errorText[0] != '\0' ? errorText : lib->easy_strerror(code);
   if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     out.failure = HttpFailure::TooLarge;
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
