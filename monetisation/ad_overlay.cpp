@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kBannerSortOrder = 100;
 constexpr int kModalSortOrder = 120;
-const glm::vec4 kBackdrop{0.02f, 0.02f, 0.03f, 0.94f};
+const glm::vec4 kBackdrop{0.02f, 0.02f, 0.03f, 1.0f};
 const glm::vec4 kLabelStrip{0.0f, 0.0f, 0.0f, 0.55f};
 
 using ad_widgets::Place;

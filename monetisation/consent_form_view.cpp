@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kConsentSortOrder = 110;
 const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.7f};
-const glm::vec4 kPanel{0.04f, 0.12f, 0.08f, 0.97f};
+const glm::vec4 kPanel{0.04f, 0.12f, 0.08f, 1.0f};
 
 using ad_widgets::Place;
 
