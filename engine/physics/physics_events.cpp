@@ -13,8 +13,6 @@ namespace {
 // Solid volumes closer than this count as touching, so a resting body keeps its contact.
 constexpr float kContactOffset = 0.01f;
 
-enum class TriggerEvent { Enter, Stay, Exit };
-
 ColliderRecord* colliderAt(const ObjectTag& tag, int part) {
   if (tag.volume != nullptr) return tag.volume;
   if (tag.body == nullptr) return nullptr;
@@ -22,16 +20,6 @@ ColliderRecord* colliderAt(const ObjectTag& tag, int part) {
   if (part >= 0 && static_cast<size_t>(part) < kids.size()) return kids[static_cast<size_t>(part)];
   return kids.size() == 1 ? kids.front() : nullptr;
 }
-
-struct SolidTouch {
-  Collider* a = nullptr;
-  Collider* b = nullptr;
-  float distance = 0.0f;
-  glm::vec3 point{0.0f};
-  glm::vec3 normalOnA{0.0f};
-  glm::vec3 velocityA{0.0f};
-  glm::vec3 velocityB{0.0f};
-};
 
 glm::vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
   const btRigidBody* b = btRigidBody::upcast(o);
@@ -57,11 +45,45 @@ void sendToSide(Collider& self, Send&& send) {
   }
 }
 
+// A reused vector lent to one step at a time, so that a step run from inside one of its callbacks
+// finds it empty and grows its own. The larger of the two goes back.
+template <class T>
+struct Borrowed {
+  std::vector<T>& home;
+  std::vector<T> items;
+  explicit Borrowed(std::vector<T>& h) : home(h), items(std::move(h)) { items.clear(); }
+  ~Borrowed() {
+    items.clear();
+    if (items.capacity() > home.capacity()) home = std::move(items);
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+};
+
+// The touching points of a step in key order, then in the order found; each pair keeps its
+// closest point, the first found of equally close ones.
+void keepClosestPoints(std::vector<SolidTouch>& touch) {
+  std::sort(touch.begin(), touch.end(), [](const SolidTouch& x, const SolidTouch& y) {
+    return x.key != y.key ? x.key < y.key : x.found < y.found;
+  });
+  auto kept = touch.begin();
+  for (auto it = touch.begin(); it != touch.end(); ++it) {
+    if (it != touch.begin() && it->key == kept->key) {
+      if (!(it->distance >= kept->distance)) *kept = *it;
+    } else if (it != touch.begin()) {
+      *++kept = *it;
+    }
+  }
+  if (!touch.empty()) touch.erase(kept + 1, touch.end());
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::collectAndDispatch() {
-  overlapping.clear();
-  std::map<PairKey, SolidTouch> touching;
+  Borrowed<OverlapPair> overlaps(overlapping);
+  Borrowed<SolidTouch> touches(touching);
+  std::vector<OverlapPair>& over = overlaps.items;
+  std::vector<SolidTouch>& touch = touches.items;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -79,65 +101,53 @@ void PhysicsWorld::Impl::collectAndDispatch() {
       Collider* a = swap ? c1->collider : c0->collider;
       Collider* b = swap ? c0->collider : c1->collider;
       if (trigger) {
-        overlapping.push_back(OverlapPair{key, a, b});
+        over.push_back(OverlapPair{key, a, b});
         continue;
       }
-      auto [it, fresh] = touching.try_emplace(key);
-      if (!fresh && pt.getDistance() >= it->second.distance) continue;
       const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       const glm::vec3 v0 = velocityAt(m->getBody0(), point);
       const glm::vec3 v1 = velocityAt(m->getBody1(), point);
       // Bullet's normal points from the manifold's second object towards its first.
       const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
-      it->second = SolidTouch{
-          a, b, pt.getDistance(), toGlm(point), swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1};
+      touch.push_back(SolidTouch{key, a, b, touch.size(), pt.getDistance(), toGlm(point),
+                                 swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1});
     }
   }
+  keepClosestPoints(touch);
 
   for (const auto& [c0, c1] : dispatcher.triggerOverlaps) {
     const bool swap = c1->key < c0->key;
-    overlapping.push_back(OverlapPair{swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
-                                      swap ? c1->collider : c0->collider,
-                                      swap ? c0->collider : c1->collider});
+    over.push_back(OverlapPair{swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
+                               swap ? c1->collider : c0->collider,
+                               swap ? c0->collider : c1->collider});
   }
   // In key order, each pair once (a key names its two volumes).
-  std::sort(overlapping.begin(), overlapping.end(),
+  std::sort(over.begin(), over.end(),
             [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
-  overlapping.erase(
-      std::unique(overlapping.begin(), overlapping.end(),
-                  [](const OverlapPair& x, const OverlapPair& y) { return x.key == y.key; }),
-      overlapping.end());
+  over.erase(std::unique(over.begin(), over.end(),
+                         [](const OverlapPair& x, const OverlapPair& y) { return x.key == y.key; }),
+             over.end());
 
   struct Dispatching {
     bool& flag;
     explicit Dispatching(bool& f) : flag(f) { flag = true; }
     ~Dispatching() { flag = false; }
   } guard(dispatching);
-  dispatchTriggers(overlapping);
+  dispatchTriggers(over);
 
-  for (const auto& [key, touch] : touching) {
+  for (const SolidTouch& t : touch) {
     flushDeferredExits();
-    Collider& a = *touch.a;
-    Collider& b = *touch.b;
+    Collider& a = *t.a;
+    Collider& b = *t.b;
     if (isDestroyed(a) || isDestroyed(b)) continue;
-    const Contact seenByA{&a,
-                          &b,
-                          &bodyObjectOf(b),
-                          b.attachedRigidbody(),
-                          touch.point,
-                          touch.normalOnA,
-                          touch.velocityB - touch.velocityA};
+    const Contact seenByA{&a,      &b,          &bodyObjectOf(b),         b.attachedRigidbody(),
+                          t.point, t.normalOnA, t.velocityB - t.velocityA};
     sendToSide(a, [&](Component& c) {
       if (receivesCallbacks(c)) sendContactStay(c, seenByA);
     });
     if (isDestroyed(a) || isDestroyed(b)) continue;
-    const Contact seenByB{&b,
-                          &a,
-                          &bodyObjectOf(a),
-                          a.attachedRigidbody(),
-                          touch.point,
-                          -touch.normalOnA,
-                          touch.velocityA - touch.velocityB};
+    const Contact seenByB{&b,      &a,           &bodyObjectOf(a),         a.attachedRigidbody(),
+                          t.point, -t.normalOnA, t.velocityA - t.velocityB};
     sendToSide(b, [&](Component& c) {
       if (receivesCallbacks(c)) sendContactStay(c, seenByB);
     });
@@ -146,41 +156,51 @@ void PhysicsWorld::Impl::collectAndDispatch() {
 }
 
 void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overlapping) {
-  std::vector<std::pair<PairKey, TriggerEvent>> events;
+  // The pairs of the last step against this step's, both in key order: a pair only in the first
+  // ends, one only in the second begins, one in both stays. Pairs whose volume was destroyed since
+  // have already ended.
+  Borrowed<TriggerStep> stepping(triggerSteps);
+  Borrowed<TriggerPair> merging(mergedPairs);
+  std::vector<TriggerStep>& steps = stepping.items;
+  std::vector<TriggerPair>& merged = merging.items;
+  merged.reserve(triggerPairs.size() + overlapping.size());
   auto was = triggerPairs.begin();
   auto now = overlapping.begin();
   while (was != triggerPairs.end() || now != overlapping.end()) {
-    if (now == overlapping.end() || (was != triggerPairs.end() && was->first < now->key)) {
-      events.emplace_back(was->first, TriggerEvent::Exit);
+    if (was != triggerPairs.end() && was->ended) {
       ++was;
-    } else if (was == triggerPairs.end() || now->key < was->first) {
-      events.emplace_back(now->key, TriggerEvent::Enter);
+    } else if (now == overlapping.end() || (was != triggerPairs.end() && was->key < now->key)) {
+      steps.push_back(TriggerStep{was->key, TriggerEvent::Exit, merged.size()});
+      merged.push_back(*was++);
+    } else if (was == triggerPairs.end() || now->key < was->key) {
+      steps.push_back(TriggerStep{now->key, TriggerEvent::Enter, merged.size()});
+      merged.push_back(TriggerPair{now->key, now->a, now->b});
       ++now;
     } else {
-      events.emplace_back(now->key, TriggerEvent::Stay);
-      ++was;
+      steps.push_back(TriggerStep{now->key, TriggerEvent::Stay, merged.size()});
+      merged.push_back(*was++);
       ++now;
     }
   }
-  for (const OverlapPair& o : overlapping) triggerPairs.try_emplace(o.key, TriggerPair{o.a, o.b});
+  triggerPairs.swap(merged);
 
   // Callbacks may destroy volumes, which ends their pairs at once (colliderDestroyed): every
   // step below looks its pair up again.
-  for (const auto& [key, event] : events) {
+  for (const TriggerStep& step : steps) {
     flushDeferredExits();
-    auto it = triggerPairs.find(key);
-    if (it == triggerPairs.end()) continue;
-    Collider* a = it->second.a;
-    Collider* b = it->second.b;
-    switch (event) {
+    TriggerPair* pair = livePair(step.key, step.at);
+    if (pair == nullptr) continue;
+    Collider* a = pair->a;
+    Collider* b = pair->b;
+    switch (step.event) {
       case TriggerEvent::Enter:
-        it->second.toldA = true;
+        pair->toldA = true;
         sendToSide(*a, [&](Component& c) {
           if (receivesCallbacks(c)) sendTriggerEnter(c, *b);
         });
-        it = triggerPairs.find(key);
-        if (it == triggerPairs.end()) break;
-        it->second.toldB = true;
+        pair = livePair(step.key, step.at);
+        if (pair == nullptr) break;
+        pair->toldB = true;
         sendToSide(*b, [&](Component& c) {
           if (receivesCallbacks(c)) sendTriggerEnter(c, *a);
         });
@@ -189,20 +209,20 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
         sendToSide(*a, [&](Component& c) {
           if (receivesCallbacks(c)) sendTriggerStay(c, *b);
         });
-        if (triggerPairs.find(key) == triggerPairs.end()) break;
+        if (livePair(step.key, step.at) == nullptr) break;
         sendToSide(*b, [&](Component& c) {
           if (receivesCallbacks(c)) sendTriggerStay(c, *a);
         });
         break;
       case TriggerEvent::Exit: {
-        const TriggerPair pair = it->second;
-        triggerPairs.erase(it);
-        if (pair.toldA) {
+        pair->ended = true;
+        const TriggerPair ended = *pair;
+        if (ended.toldA) {
           sendToSide(*a, [&](Component& c) {
             if (receivesCallbacks(c)) sendTriggerExit(c, *b);
           });
         }
-        if (pair.toldB) {
+        if (ended.toldB) {
           sendToSide(*b, [&](Component& c) {
             if (receivesCallbacks(c)) sendTriggerExit(c, *a);
           });
@@ -212,6 +232,24 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
     }
   }
   flushDeferredExits();
+  dropEndedPairs();
+}
+
+TriggerPair* PhysicsWorld::Impl::livePair(const PairKey& key, size_t at) {
+  TriggerPair* found = nullptr;
+  if (at < triggerPairs.size() && triggerPairs[at].key == key) {
+    found = &triggerPairs[at];
+  } else {
+    // The list was rebuilt meanwhile (a step run from inside a callback).
+    auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), key,
+                               [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
+    if (it != triggerPairs.end() && it->key == key) found = &*it;
+  }
+  return found != nullptr && !found->ended ? found : nullptr;
+}
+
+void PhysicsWorld::Impl::dropEndedPairs() {
+  std::erase_if(triggerPairs, [](const TriggerPair& p) { return p.ended; });
 }
 
 void PhysicsWorld::Impl::colliderDestroyed(Collider& gone) {
@@ -219,20 +257,17 @@ void PhysicsWorld::Impl::colliderDestroyed(Collider& gone) {
   // side hears of the end of the overlap now rather than at the next step (or, while a step's
   // callbacks are being delivered, as soon as the current delivery is complete).
   std::vector<std::pair<Collider*, Collider*>> ended;
-  for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
-    const TriggerPair& p = it->second;
-    if (p.a == &gone || p.b == &gone) {
-      if (p.a == &gone && p.toldB) ended.emplace_back(p.b, p.a);
-      if (p.b == &gone && p.toldA) ended.emplace_back(p.a, p.b);
-      it = triggerPairs.erase(it);
-    } else {
-      ++it;
-    }
+  for (TriggerPair& p : triggerPairs) {
+    if (p.ended || (p.a != &gone && p.b != &gone)) continue;
+    if (p.a == &gone && p.toldB) ended.emplace_back(p.b, p.a);
+    if (p.b == &gone && p.toldA) ended.emplace_back(p.a, p.b);
+    p.ended = true;
   }
   if (dispatching) {
     deferredExits.insert(deferredExits.end(), ended.begin(), ended.end());
     return;
   }
+  dropEndedPairs();
   for (auto [survivor, other] : ended) sendExit(*survivor, *other);
 }
 

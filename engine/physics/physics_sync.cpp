@@ -52,28 +52,24 @@ void PhysicsWorld::Impl::sync() {
                                                     bodiesRevision};
   const bool moved = now != bodiesFoundAt;
   bodiesFoundAt = now;
-  std::unordered_map<const GameObject*, BodyRecord*> bodyOf;
-  bool bodyOfBuilt = false;
-  for (auto& [key, b] : bodies) b.wantChildren.clear();
-  for (auto& [key, c] : colliders) {
+  bool ownersListed = false;
+  for (BodyRecord& b : bodies) b.wantChildren.clear();
+  for (ColliderRecord& c : colliders) {
     if (moved || !c.bodyFound) {
-      if (!bodyOfBuilt) {
-        for (auto& [bodyKey, b] : bodies) bodyOf.try_emplace(&b.rb->gameObject(), &b);
-        bodyOfBuilt = true;
+      if (!ownersListed) {
+        listBodyOwners();
+        ownersListed = true;
       }
       c.attached = nullptr;
-      for (const GameObject* o = &c.collider->gameObject(); o != nullptr; o = o->parent()) {
-        auto it = bodyOf.find(o);
-        if (it != bodyOf.end()) {
-          c.attached = it->second;
-          break;
-        }
+      for (const GameObject* o = &c.collider->gameObject(); o != nullptr && c.attached == nullptr;
+           o = o->parent()) {
+        c.attached = bodyOwnedBy(o);
       }
       c.bodyFound = true;
     }
     plan(c, c.attached);
   }
-  for (auto& [key, b] : bodies) {
+  for (BodyRecord& b : bodies) {
     const BodyKind kind = kindOf(*b.rb);
     const float mass = usableMass(b);
     if (b.object != nullptr && (b.children != b.wantChildren || kind != b.kind ||
@@ -82,16 +78,44 @@ void PhysicsWorld::Impl::sync() {
     }
     if (b.object == nullptr) buildBody(b, kind, mass);
   }
-  for (auto& [key, c] : colliders) {
+  for (ColliderRecord& c : colliders) {
     if (c.wantRole == VolumeRole::Volume && c.role != VolumeRole::Volume) buildVolume(c);
   }
+}
+
+void PhysicsWorld::Impl::listBodyOwners() {
+  bodyOwners.clear();
+  for (BodyRecord& b : bodies) bodyOwners.emplace_back(&b.rb->gameObject(), &b);
+  // By address for the look-up; among the bodies of one object the earliest in scene order first.
+  std::sort(bodyOwners.begin(), bodyOwners.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? std::less<const GameObject*>{}(x.first, y.first)
+                              : x.second->key < y.second->key;
+  });
+}
+
+BodyRecord* PhysicsWorld::Impl::bodyOwnedBy(const GameObject* o) const {
+  auto it = std::lower_bound(bodyOwners.begin(), bodyOwners.end(), o,
+                             [](const auto& entry, const GameObject* x) {
+                               return std::less<const GameObject*>{}(entry.first, x);
+                             });
+  return it != bodyOwners.end() && it->first == o ? it->second : nullptr;
 }
 
 void PhysicsWorld::Impl::plan(ColliderRecord& c, BodyRecord* attached) {
   Collider& col = *c.collider;
   const ColliderShape desc = col.shape();
-  const bool mesh = desc.kind == ColliderShape::Kind::Mesh;
   const BodyKind kind = attached == nullptr ? BodyKind::Static : kindOf(*attached->rb);
+  const void* owner = attached != nullptr ? static_cast<const void*>(attached->rb)
+                                          : static_cast<const void*>(&col.gameObject());
+  // Nothing it is built from has changed since the last step, and it stands as planned then.
+  const bool asPlanned =
+      c.role == c.wantRole && (c.role != VolumeRole::Child || c.body == attached);
+  if (c.planned && asPlanned && attached == c.plannedBody && kind == c.wantKind &&
+      owner == c.wantOwner && col.isTrigger == c.plannedTrigger && desc == c.desc) {
+    if (c.wantRole == VolumeRole::Child) attached->wantChildren.push_back(&c);
+    return;
+  }
+  const bool mesh = desc.kind == ColliderShape::Kind::Mesh;
   VolumeRole role = VolumeRole::Volume;
   if (mesh && (desc.indices == nullptr || desc.indices->empty())) {
     role = VolumeRole::None;
@@ -111,8 +135,6 @@ void PhysicsWorld::Impl::plan(ColliderRecord& c, BodyRecord* attached) {
       c.warnedIgnored = true;
     }
   }
-  const void* owner = attached != nullptr ? static_cast<const void*>(attached->rb)
-                                          : static_cast<const void*>(&col.gameObject());
   const bool needsShape = role == VolumeRole::Child || role == VolumeRole::Volume;
   const bool shapeChanged = !(desc == c.desc) || (needsShape && c.shape == nullptr);
 
@@ -133,6 +155,9 @@ void PhysicsWorld::Impl::plan(ColliderRecord& c, BodyRecord* attached) {
   c.wantRole = role;
   c.wantKind = kind;
   c.wantOwner = owner;
+  c.planned = true;
+  c.plannedBody = attached;
+  c.plannedTrigger = col.isTrigger;
   if (role == VolumeRole::None || role == VolumeRole::Ignored) c.role = role;
   if (role == VolumeRole::Child) attached->wantChildren.push_back(&c);
 }

@@ -174,8 +174,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (auto& [key, c] : colliders) teardown(c);
-  for (auto& [key, b] : bodies) teardownBody(b);
+  for (ColliderRecord& c : colliders) teardown(c);
+  for (BodyRecord& b : bodies) teardownBody(b);
 }
 
 void PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& pose) const {
@@ -187,7 +187,7 @@ void PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& 
 }
 
 void PhysicsWorld::Impl::placePoses() {
-  for (auto& [key, b] : bodies) {
+  for (BodyRecord& b : bodies) {
     if (b.object == nullptr) continue;
     const Transform& t = b.rb->transform();
     const glm::vec3 p = t.position();
@@ -214,7 +214,7 @@ void PhysicsWorld::Impl::placePoses() {
       b.writtenRevision = t.revision();
     }
   }
-  for (auto& [key, c] : colliders) {
+  for (ColliderRecord& c : colliders) {
     if (c.role != VolumeRole::Volume) continue;
     const Transform& t = c.collider->transform();
     const glm::quat q = t.rotation();
@@ -235,7 +235,7 @@ void PhysicsWorld::Impl::placePoses() {
 
 void PhysicsWorld::Impl::pushMotion(float dt) {
   const btVector3 g = toBt(owner.gravity);
-  for (auto& [key, b] : bodies) {
+  for (BodyRecord& b : bodies) {
     Rigidbody& rb = *b.rb;
     if (b.kind != BodyKind::Dynamic) {
       rb.pendingForce_ = glm::vec3(0.0f);
@@ -301,7 +301,7 @@ void PhysicsWorld::Impl::clampSweep(BodyRecord& b, const btTransform& from) {
 }
 
 void PhysicsWorld::Impl::pullMotion() {
-  for (auto& [key, b] : bodies) {
+  for (BodyRecord& b : bodies) {
     if (b.kind != BodyKind::Dynamic) continue;
     Rigidbody& rb = *b.rb;
     const btTransform& wt = b.object->getWorldTransform();
@@ -343,7 +343,7 @@ void PhysicsWorld::physicsStep(float dt) {
   impl_->placePoses();
   impl_->pushMotion(dt);
   std::vector<std::pair<BodyRecord*, btTransform>> swept;
-  for (auto& [key, b] : impl_->bodies) {
+  for (BodyRecord& b : impl_->bodies) {
     if (b.kind == BodyKind::Dynamic && b.sweepRadius > 0.0f && b.object != nullptr)
       swept.emplace_back(&b, b.object->getWorldTransform());
   }
@@ -415,17 +415,14 @@ void PhysicsWorld::componentDestroyed(Component& c) {
 void PhysicsWorld::colliderEnabled(Collider& c) {
   const ComponentKey key{c.gameObject().id(), serialOf(c)};
   if (!impl_->colliderKeys.try_emplace(&c, key).second) return;
-  ColliderRecord& rec = impl_->colliders[key];
-  rec.collider = &c;
-  rec.key = key;
+  impl_->colliders.add(key).collider = &c;
 }
 
 void PhysicsWorld::colliderDisabled(Collider& c) {
   auto it = impl_->colliderKeys.find(&c);
   if (it == impl_->colliderKeys.end()) return;
-  auto rec = impl_->colliders.find(it->second);
-  impl_->teardown(rec->second);
-  impl_->colliders.erase(rec);
+  impl_->teardown(*impl_->colliders.find(it->second));
+  impl_->colliders.erase(it->second);
   impl_->colliderKeys.erase(it);
 }
 
@@ -433,18 +430,15 @@ void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
   const ComponentKey key{rb.gameObject().id(), serialOf(rb)};
   if (!impl_->bodyKeys.try_emplace(&rb, key).second) return;
   ++impl_->bodiesRevision;
-  BodyRecord& rec = impl_->bodies[key];
-  rec.rb = &rb;
-  rec.key = key;
+  impl_->bodies.add(key).rb = &rb;
 }
 
 void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
   auto it = impl_->bodyKeys.find(&rb);
   if (it == impl_->bodyKeys.end()) return;
-  auto rec = impl_->bodies.find(it->second);
   ++impl_->bodiesRevision;
-  impl_->teardownBody(rec->second);
-  impl_->bodies.erase(rec);
+  impl_->teardownBody(*impl_->bodies.find(it->second));
+  impl_->bodies.erase(it->second);
   impl_->bodyKeys.erase(it);
 }
 

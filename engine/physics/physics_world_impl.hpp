@@ -7,7 +7,6 @@
 #include <compare>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "engine/physics/bullet_shape.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/records_in_order.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace engine {
@@ -75,6 +75,10 @@ struct ColliderRecord {
   VolumeRole wantRole = VolumeRole::None;
   BodyKind wantKind = BodyKind::Static;
   const void* wantOwner = nullptr;
+  /// What the last sync planned it from (with `desc`, `wantKind` and `wantOwner`).
+  bool planned = false;
+  BodyRecord* plannedBody = nullptr;
+  bool plannedTrigger = false;
 
   // What it is in the simulation now.
   VolumeRole role = VolumeRole::None;
@@ -119,10 +123,37 @@ struct BodyRecord {
 
 /// A pair of volumes whose overlap is being reported, and which sides have been told so.
 struct TriggerPair {
+  PairKey key;
   Collider* a = nullptr;
   Collider* b = nullptr;
   bool toldA = false;
   bool toldB = false;
+  /// The overlap is over (its exit was given, or one of its volumes was destroyed): the pair is
+  /// dropped when the callbacks of the step are through.
+  bool ended = false;
+};
+
+enum class TriggerEvent { Enter, Stay, Exit };
+
+/// What a step tells a pair of `PhysicsWorld::Impl::triggerPairs`, and where the pair stood in it.
+struct TriggerStep {
+  PairKey key;
+  TriggerEvent event;
+  size_t at;
+};
+
+/// The closest contact point of two solid volumes in a step, the one earlier in scene order first.
+struct SolidTouch {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  /// the order in which the points were found
+  size_t found = 0;
+  float distance = 0.0f;
+  glm::vec3 point{0.0f};
+  glm::vec3 normalOnA{0.0f};
+  glm::vec3 velocityA{0.0f};
+  glm::vec3 velocityB{0.0f};
 };
 
 /// One pair of volumes overlapping in a step, the one earlier in scene order first.
@@ -194,17 +225,24 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 
-  std::map<ComponentKey, ColliderRecord> colliders;
-  std::map<ComponentKey, BodyRecord> bodies;
+  RecordsInOrder<ColliderRecord, ComponentKey> colliders;
+  RecordsInOrder<BodyRecord, ComponentKey> bodies;
   std::unordered_map<const Collider*, ComponentKey> colliderKeys;
   std::unordered_map<const Rigidbody*, ComponentKey> bodyKeys;
-  std::map<PairKey, TriggerPair> triggerPairs;
+  /// The overlapping pairs, in key order.
+  std::vector<TriggerPair> triggerPairs;
   /// While callbacks of a step are being delivered, ends of pairs caused by destroyed volumes wait
   /// here (survivor, destroyed) until the current delivery is complete.
   bool dispatching = false;
   std::vector<std::pair<Collider*, Collider*>> deferredExits;
-  // Reused from step to step.
+  // Reused from step to step (cleared, never freed); a step borrows them, so a step run from
+  // inside a callback gets its own.
   std::vector<OverlapPair> overlapping;
+  std::vector<SolidTouch> touching;
+  std::vector<TriggerPair> mergedPairs;
+  std::vector<TriggerStep> triggerSteps;
+  /// Each object that carries a rigid body, with the earliest live body on it, by address.
+  std::vector<std::pair<const GameObject*, BodyRecord*>> bodyOwners;
   /// Changes whenever a rigid body joins or leaves; with the world's structure revision it says
   /// when the colliders' bodies were last looked for.
   unsigned long bodiesRevision = 0;
@@ -212,6 +250,8 @@ struct PhysicsWorld::Impl {
 
   // physics_sync.cpp: components → Bullet objects
   void sync();
+  void listBodyOwners();
+  BodyRecord* bodyOwnedBy(const GameObject* o) const;
   /// `attached`: the body that moves the collider's volume, if any.
   void plan(ColliderRecord& c, BodyRecord* attached);
   void teardown(ColliderRecord& c);
@@ -230,6 +270,9 @@ struct PhysicsWorld::Impl {
   // physics_events.cpp: touching pairs → callbacks
   void collectAndDispatch();
   void dispatchTriggers(const std::vector<OverlapPair>& overlapping);
+  /// The live pair of `key`; `at` is where it stood when the step's callbacks began.
+  TriggerPair* livePair(const PairKey& key, size_t at);
+  void dropEndedPairs();
   void colliderDestroyed(Collider& c);
   void sendExit(Collider& survivor, Collider& gone);
   void flushDeferredExits();
