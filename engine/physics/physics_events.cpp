@@ -142,17 +142,20 @@ void PhysicsWorld::Impl::collectAndDispatch() {
     if (isDestroyed(a) || isDestroyed(b)) continue;
     const Contact seenByA{&a,      &b,          &bodyObjectOf(b),         b.attachedRigidbody(),
                           t.point, t.normalOnA, t.velocityB - t.velocityA};
-    sendToSide(a, [&](Component& c) {
-      if (receivesCallbacks(c)) sendContactStay(c, seenByA);
-    });
+    sendToSide(a, [&](Component& c) { sendContactStay(c, seenByA); });
     if (isDestroyed(a) || isDestroyed(b)) continue;
     const Contact seenByB{&b,      &a,           &bodyObjectOf(a),         a.attachedRigidbody(),
                           t.point, -t.normalOnA, t.velocityA - t.velocityB};
-    sendToSide(b, [&](Component& c) {
-      if (receivesCallbacks(c)) sendContactStay(c, seenByB);
-    });
+    sendToSide(b, [&](Component& c) { sendContactStay(c, seenByB); });
   }
   flushDeferredExits();
+}
+
+// The pair a step's callbacks are for, while it lasts: where it stood, unless the list was
+// rebuilt since (by a step run from inside a callback).
+TriggerPair* PhysicsWorld::Impl::livePair(const TriggerStep& step, unsigned long listed) {
+  TriggerPair* pair = listed == pairsListed ? &triggerPairs[step.at] : findPair(step.key);
+  return pair != nullptr && !pair->ended ? pair : nullptr;
 }
 
 void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overlapping) {
@@ -183,49 +186,38 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
     }
   }
   triggerPairs.swap(merged);
+  const unsigned long listed = ++pairsListed;
 
   // Callbacks may destroy volumes, which ends their pairs at once (colliderDestroyed): every
   // step below looks its pair up again.
   for (const TriggerStep& step : steps) {
     flushDeferredExits();
-    TriggerPair* pair = livePair(step.key, step.at);
+    TriggerPair* pair = livePair(step, listed);
     if (pair == nullptr) continue;
     Collider* a = pair->a;
     Collider* b = pair->b;
     switch (step.event) {
       case TriggerEvent::Enter:
         pair->toldA = true;
-        sendToSide(*a, [&](Component& c) {
-          if (receivesCallbacks(c)) sendTriggerEnter(c, *b);
-        });
-        pair = livePair(step.key, step.at);
+        sendToSide(*a, [&](Component& c) { sendTriggerEnter(c, *b); });
+        pair = livePair(step, listed);
         if (pair == nullptr) break;
         pair->toldB = true;
-        sendToSide(*b, [&](Component& c) {
-          if (receivesCallbacks(c)) sendTriggerEnter(c, *a);
-        });
+        sendToSide(*b, [&](Component& c) { sendTriggerEnter(c, *a); });
         break;
       case TriggerEvent::Stay:
-        sendToSide(*a, [&](Component& c) {
-          if (receivesCallbacks(c)) sendTriggerStay(c, *b);
-        });
-        if (livePair(step.key, step.at) == nullptr) break;
-        sendToSide(*b, [&](Component& c) {
-          if (receivesCallbacks(c)) sendTriggerStay(c, *a);
-        });
+        sendToSide(*a, [&](Component& c) { sendTriggerStay(c, *b); });
+        if (livePair(step, listed) == nullptr) break;
+        sendToSide(*b, [&](Component& c) { sendTriggerStay(c, *a); });
         break;
       case TriggerEvent::Exit: {
         pair->ended = true;
         const TriggerPair ended = *pair;
         if (ended.toldA) {
-          sendToSide(*a, [&](Component& c) {
-            if (receivesCallbacks(c)) sendTriggerExit(c, *b);
-          });
+          sendToSide(*a, [&](Component& c) { sendTriggerExit(c, *b); });
         }
         if (ended.toldB) {
-          sendToSide(*b, [&](Component& c) {
-            if (receivesCallbacks(c)) sendTriggerExit(c, *a);
-          });
+          sendToSide(*b, [&](Component& c) { sendTriggerExit(c, *a); });
         }
         break;
       }
@@ -235,21 +227,15 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
   dropEndedPairs();
 }
 
-TriggerPair* PhysicsWorld::Impl::livePair(const PairKey& key, size_t at) {
-  TriggerPair* found = nullptr;
-  if (at < triggerPairs.size() && triggerPairs[at].key == key) {
-    found = &triggerPairs[at];
-  } else {
-    // The list was rebuilt meanwhile (a step run from inside a callback).
-    auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), key,
-                               [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
-    if (it != triggerPairs.end() && it->key == key) found = &*it;
-  }
-  return found != nullptr && !found->ended ? found : nullptr;
+TriggerPair* PhysicsWorld::Impl::findPair(const PairKey& key) {
+  auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), key,
+                             [](const TriggerPair& p, const PairKey& k) { return p.key < k; });
+  return it != triggerPairs.end() && it->key == key ? &*it : nullptr;
 }
 
 void PhysicsWorld::Impl::dropEndedPairs() {
   std::erase_if(triggerPairs, [](const TriggerPair& p) { return p.ended; });
+  ++pairsListed;
 }
 
 void PhysicsWorld::Impl::colliderDestroyed(Collider& gone) {
@@ -273,12 +259,10 @@ void PhysicsWorld::Impl::colliderDestroyed(Collider& gone) {
 
 void PhysicsWorld::Impl::sendExit(Collider& survivor, Collider& gone) {
   if (isDestroyed(survivor)) return;
-  sendToSide(survivor, [&](Component& c) {
-    if (receivesCallbacks(c)) sendTriggerExit(c, gone);
-  });
+  sendToSide(survivor, [&](Component& c) { sendTriggerExit(c, gone); });
 }
 
-void PhysicsWorld::Impl::flushDeferredExits() {
+void PhysicsWorld::Impl::sendDeferredExits() {
   while (!deferredExits.empty()) {
     std::vector<std::pair<Collider*, Collider*>> batch;
     batch.swap(deferredExits);

@@ -68,6 +68,7 @@ class PhysicsWorld : public EngineSystem {
   static bool receivesCallbacks(const Component& c);
   static bool isLive(const Component& c);
   static bool isDestroyed(const Component& c);
+  // The callbacks, to a component that receives them and whose class has the hook.
   static void sendTriggerEnter(Component& c, Collider& other);
   static void sendTriggerStay(Component& c, Collider& other);
   static void sendTriggerExit(Component& c, Collider& other);

@@ -231,6 +231,8 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Rigidbody*, ComponentKey> bodyKeys;
   /// The overlapping pairs, in key order.
   std::vector<TriggerPair> triggerPairs;
+  /// Changes whenever triggerPairs is rebuilt or shortened.
+  unsigned long pairsListed = 0;
   /// While callbacks of a step are being delivered, ends of pairs caused by destroyed volumes wait
   /// here (survivor, destroyed) until the current delivery is complete.
   bool dispatching = false;
@@ -270,12 +272,15 @@ struct PhysicsWorld::Impl {
   // physics_events.cpp: touching pairs → callbacks
   void collectAndDispatch();
   void dispatchTriggers(const std::vector<OverlapPair>& overlapping);
-  /// The live pair of `key`; `at` is where it stood when the step's callbacks began.
-  TriggerPair* livePair(const PairKey& key, size_t at);
+  TriggerPair* livePair(const TriggerStep& step, unsigned long listed);
+  TriggerPair* findPair(const PairKey& key);
   void dropEndedPairs();
   void colliderDestroyed(Collider& c);
   void sendExit(Collider& survivor, Collider& gone);
-  void flushDeferredExits();
+  void flushDeferredExits() {
+    if (!deferredExits.empty()) sendDeferredExits();
+  }
+  void sendDeferredExits();
 };
 
 BodyKind kindOf(const Rigidbody& rb);
