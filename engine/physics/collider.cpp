@@ -7,8 +7,12 @@
 namespace engine {
 
 Rigidbody* Collider::attachedRigidbody() const {
+  if (attachedKnown_ && attachedRevision_ == world().structureRevision()) return attached_;
+  return findAttachedRigidbody();
+}
+
+Rigidbody* Collider::findAttachedRigidbody() const {
   const unsigned long revision = world().structureRevision();
-  if (attachedKnown_ && attachedRevision_ == revision) return attached_;
   attached_ = nullptr;
   for (const GameObject* o = &gameObject(); o != nullptr && attached_ == nullptr; o = o->parent()) {
     for (Rigidbody* rb : o->getComponents<Rigidbody>()) {

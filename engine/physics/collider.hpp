@@ -48,6 +48,8 @@ class Collider : public Component {
   void onDisable() override;
 
  private:
+  Rigidbody* findAttachedRigidbody() const;
+
   // attachedRigidbody() as last found, and the world's structure revision then.
   mutable Rigidbody* attached_ = nullptr;
   mutable unsigned long attachedRevision_ = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -32,17 +33,21 @@ GameObject& bodyObjectOf(Collider& c) {
   return rb != nullptr ? rb->gameObject() : c.gameObject();
 }
 
+// The components the object had when the delivery began, while they are still there.
+template <class Send>
+void sendToObject(GameObject& o, Send& send) {
+  const size_t count = o.components().size();
+  for (size_t i = 0; i < count && i < o.components().size(); ++i) send(*o.components()[i]);
+}
+
 // The components of the volume's object, then those of the object carrying its rigid body.
 template <class Send>
 void sendToSide(Collider& self, Send&& send) {
   GameObject& own = self.gameObject();
   Rigidbody* rb = self.attachedRigidbody();
   GameObject* carrier = rb != nullptr && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
-  for (GameObject* o : {&own, carrier}) {
-    if (o == nullptr) continue;
-    const size_t count = o->components().size();
-    for (size_t i = 0; i < count && i < o->components().size(); ++i) send(*o->components()[i]);
-  }
+  sendToObject(own, send);
+  if (carrier != nullptr) sendToObject(*carrier, send);
 }
 
 // A reused vector lent to one step at a time, so that a step run from inside one of its callbacks
@@ -60,15 +65,23 @@ struct Borrowed {
   Borrowed& operator=(const Borrowed&) = delete;
 };
 
+// The pair of two volumes, the one earlier in scene order first.
+OverlapPair pairOf(ColliderRecord& c0, ColliderRecord& c1) {
+  const bool swap = c1.rank < c0.rank;
+  ColliderRecord& a = swap ? c1 : c0;
+  ColliderRecord& b = swap ? c0 : c1;
+  return OverlapPair{uint64_t{a.rank} << 32 | b.rank, &a, &b};
+}
+
 // The touching points of a step in key order, then in the order found; each pair keeps its
 // closest point, the first found of equally close ones.
 void keepClosestPoints(std::vector<SolidTouch>& touch) {
   std::sort(touch.begin(), touch.end(), [](const SolidTouch& x, const SolidTouch& y) {
-    return x.key != y.key ? x.key < y.key : x.found < y.found;
+    return x.order != y.order ? x.order < y.order : x.found < y.found;
   });
   auto kept = touch.begin();
   for (auto it = touch.begin(); it != touch.end(); ++it) {
-    if (it != touch.begin() && it->key == kept->key) {
+    if (it != touch.begin() && it->order == kept->order) {
       if (!(it->distance >= kept->distance)) *kept = *it;
     } else if (it != touch.begin()) {
       *++kept = *it;
@@ -80,6 +93,15 @@ void keepClosestPoints(std::vector<SolidTouch>& touch) {
 }  // namespace
 
 void PhysicsWorld::Impl::collectAndDispatch() {
+  if (ranksStale) {
+    byRank.clear();
+    for (ColliderRecord& c : colliders) {
+      c.rank = static_cast<uint32_t>(byRank.size());
+      byRank.push_back(&c);
+    }
+    ranksStale = false;
+  }
+  Borrowed<uint64_t> orders(overlapOrders);
   Borrowed<OverlapPair> overlaps(overlapping);
   Borrowed<SolidTouch> touches(touching);
   std::vector<OverlapPair>& over = overlaps.items;
@@ -96,37 +118,33 @@ void PhysicsWorld::Impl::collectAndDispatch() {
       ColliderRecord* c0 = colliderAt(t0, pt.m_index0);
       ColliderRecord* c1 = colliderAt(t1, pt.m_index1);
       if (c0 == nullptr || c1 == nullptr) continue;
-      const bool swap = c1->key < c0->key;
-      const PairKey key = swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key};
-      Collider* a = swap ? c1->collider : c0->collider;
-      Collider* b = swap ? c0->collider : c1->collider;
+      const OverlapPair pair = pairOf(*c0, *c1);
       if (trigger) {
-        over.push_back(OverlapPair{key, a, b});
+        orders.items.push_back(pair.order);
         continue;
       }
+      const bool swap = pair.a != c0;
       const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       const glm::vec3 v0 = velocityAt(m->getBody0(), point);
       const glm::vec3 v1 = velocityAt(m->getBody1(), point);
       // Bullet's normal points from the manifold's second object towards its first.
       const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
-      touch.push_back(SolidTouch{key, a, b, touch.size(), pt.getDistance(), toGlm(point),
-                                 swap ? -n : n, swap ? v1 : v0, swap ? v0 : v1});
+      touch.push_back(SolidTouch{pair.key(), pair.order, pair.a->collider, pair.b->collider,
+                                 touch.size(), pt.getDistance(), toGlm(point), swap ? -n : n,
+                                 swap ? v1 : v0, swap ? v0 : v1});
     }
   }
   keepClosestPoints(touch);
 
-  for (const auto& [c0, c1] : dispatcher.triggerOverlaps) {
-    const bool swap = c1->key < c0->key;
-    over.push_back(OverlapPair{swap ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
-                               swap ? c1->collider : c0->collider,
-                               swap ? c0->collider : c1->collider});
+  for (const auto& [c0, c1] : dispatcher.triggerOverlaps)
+    orders.items.push_back(pairOf(*c0, *c1).order);
+  // In key order, each pair once.
+  std::sort(orders.items.begin(), orders.items.end());
+  orders.items.erase(std::unique(orders.items.begin(), orders.items.end()), orders.items.end());
+  for (const uint64_t order : orders.items) {
+    over.push_back(OverlapPair{order, byRank[order >> 32],
+                               byRank[order & std::numeric_limits<uint32_t>::max()]});
   }
-  // In key order, each pair once (a key names its two volumes).
-  std::sort(over.begin(), over.end(),
-            [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
-  over.erase(std::unique(over.begin(), over.end(),
-                         [](const OverlapPair& x, const OverlapPair& y) { return x.key == y.key; }),
-             over.end());
 
   struct Dispatching {
     bool& flag;
@@ -172,15 +190,19 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
   while (was != triggerPairs.end() || now != overlapping.end()) {
     if (was != triggerPairs.end() && was->ended) {
       ++was;
-    } else if (now == overlapping.end() || (was != triggerPairs.end() && was->key < now->key)) {
+      continue;
+    }
+    const bool before =
+        now == overlapping.end() || (was != triggerPairs.end() && was->key < now->key());
+    if (before) {
       steps.push_back(TriggerStep{was->key, TriggerEvent::Exit, merged.size()});
       merged.push_back(*was++);
-    } else if (was == triggerPairs.end() || now->key < was->key) {
-      steps.push_back(TriggerStep{now->key, TriggerEvent::Enter, merged.size()});
-      merged.push_back(TriggerPair{now->key, now->a, now->b});
+    } else if (was == triggerPairs.end() || now->key() < was->key) {
+      steps.push_back(TriggerStep{now->key(), TriggerEvent::Enter, merged.size()});
+      merged.push_back(TriggerPair{now->key(), now->a->collider, now->b->collider});
       ++now;
     } else {
-      steps.push_back(TriggerStep{now->key, TriggerEvent::Stay, merged.size()});
+      steps.push_back(TriggerStep{was->key, TriggerEvent::Stay, merged.size()});
       merged.push_back(*was++);
       ++now;
     }

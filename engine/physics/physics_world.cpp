@@ -342,7 +342,8 @@ void PhysicsWorld::physicsStep(float dt) {
   impl_->sync();
   impl_->placePoses();
   impl_->pushMotion(dt);
-  std::vector<std::pair<BodyRecord*, btTransform>> swept;
+  std::vector<std::pair<BodyRecord*, btTransform>>& swept = impl_->swept;
+  swept.clear();
   for (BodyRecord& b : impl_->bodies) {
     if (b.kind == BodyKind::Dynamic && b.sweepRadius > 0.0f && b.object != nullptr)
       swept.emplace_back(&b, b.object->getWorldTransform());
@@ -416,6 +417,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
   const ComponentKey key{c.gameObject().id(), serialOf(c)};
   if (!impl_->colliderKeys.try_emplace(&c, key).second) return;
   impl_->colliders.add(key).collider = &c;
+  impl_->ranksStale = true;
 }
 
 void PhysicsWorld::colliderDisabled(Collider& c) {
@@ -423,6 +425,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
   if (it == impl_->colliderKeys.end()) return;
   impl_->teardown(*impl_->colliders.find(it->second));
   impl_->colliders.erase(it->second);
+  impl_->ranksStale = true;
   impl_->colliderKeys.erase(it);
 }
 

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <compare>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -68,6 +69,8 @@ enum class VolumeRole { None, Child, Volume, Ignored };
 struct ColliderRecord {
   Collider* collider = nullptr;
   ComponentKey key;
+  /// its place among the colliders in scene order (see Impl::ranksStale)
+  uint32_t rank = 0;
   ColliderShape desc;
   std::unique_ptr<BulletShape> shape;
 
@@ -145,6 +148,8 @@ struct TriggerStep {
 /// The closest contact point of two solid volumes in a step, the one earlier in scene order first.
 struct SolidTouch {
   PairKey key;
+  /// sorts as `key` does (see OverlapPair::order)
+  uint64_t order = 0;
   Collider* a = nullptr;
   Collider* b = nullptr;
   /// the order in which the points were found
@@ -158,9 +163,11 @@ struct SolidTouch {
 
 /// One pair of volumes overlapping in a step, the one earlier in scene order first.
 struct OverlapPair {
-  PairKey key;
-  Collider* a;
-  Collider* b;
+  /// the two volumes' places in scene order, packed: sorts as their key does
+  uint64_t order;
+  ColliderRecord* a;
+  ColliderRecord* b;
+  PairKey key() const { return {a->key, b->key}; }
 };
 
 /// Applies the pair rules in the narrowphase, where Bullet would otherwise skip pairs of resting
@@ -239,12 +246,19 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<Collider*, Collider*>> deferredExits;
   // Reused from step to step (cleared, never freed); a step borrows them, so a step run from
   // inside a callback gets its own.
+  std::vector<uint64_t> overlapOrders;
   std::vector<OverlapPair> overlapping;
   std::vector<SolidTouch> touching;
   std::vector<TriggerPair> mergedPairs;
   std::vector<TriggerStep> triggerSteps;
+  /// The continuous-collision bodies of a step and where they started from.
+  std::vector<std::pair<BodyRecord*, btTransform>> swept;
   /// Each object that carries a rigid body, with the earliest live body on it, by address.
   std::vector<std::pair<const GameObject*, BodyRecord*>> bodyOwners;
+  /// Whether a collider came or went since the colliders' ranks were counted, and the colliders
+  /// by rank as counted then.
+  bool ranksStale = true;
+  std::vector<ColliderRecord*> byRank;
   /// Changes whenever a rigid body joins or leaves; with the world's structure revision it says
   /// when the colliders' bodies were last looked for.
   unsigned long bodiesRevision = 0;
