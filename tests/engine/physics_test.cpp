@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -333,6 +334,133 @@ TEST_F(PhysicsTest, VolumeDestroyedByATriggerCallbackEndsItsPairsAtOnce) {
   step(2);
   EXPECT_EQ(log.take(), Log{});
   EXPECT_EQ(secondLog.take(), Log{});
+}
+
+// Writes every trigger callback into one log shared by several objects, as "self enter other".
+// The log outlives the test's body: the world tells of the last exits when it goes.
+class SharedRecorder : public Component {
+ public:
+  std::shared_ptr<Log> log;
+
+ protected:
+  void onTriggerEnter(Collider& other) override { write("enter", other); }
+  void onTriggerStay(Collider& other) override { write("stay", other); }
+  void onTriggerExit(Collider& other) override { write("exit", other); }
+
+ private:
+  void write(const char* what, Collider& other) {
+    log->push_back(gameObject().name() + " " + what + " " + other.gameObject().name());
+  }
+};
+
+TEST_F(PhysicsTest, PairsBeginStayAndEndInSceneOrderAsVolumesComeAndGo) {
+  const auto shared = std::make_shared<Log>();
+  Log& log = *shared;
+  auto zone = [&](const std::string& name, glm::vec3 at) -> GameObject& {
+    GameObject& o = object(name, at);
+    auto& box = o.addComponent<BoxCollider>();
+    box.size = {0.4f, 0.4f, 0.4f};
+    box.isTrigger = true;
+    o.addComponent<SharedRecorder>().log = shared;
+    return o;
+  };
+  // Three zones around the origin that do not touch each other. The visitor comes between them
+  // in scene order: it is the later side of the first pair and the earlier side of the others.
+  GameObject& first = zone("first", {0, 0.45f, 0});
+  GameObject& visitor = sphere("visitor", {0, 10, 0}, 0.3f);
+  body(visitor, true);
+  visitor.addComponent<SharedRecorder>().log = shared;
+  GameObject& second = zone("second", {0, -0.45f, 0});
+  zone("third", {0.45f, 0, 0});
+  step();
+  ASSERT_EQ(log, Log{});
+
+  visitor.transform().setPosition({0, 0, 0});
+  step();
+  EXPECT_EQ(log, (Log{"first enter visitor", "visitor enter first", "visitor enter second",
+                      "second enter visitor", "visitor enter third", "third enter visitor"}));
+  log.clear();
+
+  // A second volume on the earliest object comes in before every other pair; the second zone
+  // moves away and the third stays.
+  auto& extra = first.addComponent<SphereCollider>();
+  extra.isTrigger = true;
+  extra.radius = 0.2f;
+  second.transform().setPosition({0, -9, 0});
+  step();
+  EXPECT_EQ(log, (Log{"first stay visitor", "visitor stay first", "first enter visitor",
+                      "visitor enter first", "visitor exit second", "second exit visitor",
+                      "visitor stay third", "third stay visitor"}));
+  log.clear();
+
+  // The first volume taken away: its pair ends and the others keep their order.
+  first.getComponent<BoxCollider>()->setEnabled(false);
+  second.transform().setPosition({0, -0.45f, 0});
+  step();
+  EXPECT_EQ(log, (Log{"first exit visitor", "visitor exit first", "first stay visitor",
+                      "visitor stay first", "visitor enter second", "second enter visitor",
+                      "visitor stay third", "third stay visitor"}));
+}
+
+TEST_F(PhysicsTest, VolumeChangedBetweenStepsIsRebuiltForTheNextStep) {
+  // The subject, a static ball of radius 0.5 at the origin, is 1.45 units short of a probe; each
+  // change makes it reach the probe.
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& parent, GameObject& subject)> change;
+  };
+  const Case cases[] = {
+      {"radius",
+       [](GameObject&, GameObject& s) { s.getComponent<SphereCollider>()->radius = 2.0f; }},
+      {"centre",
+       [](GameObject&, GameObject& s) {
+         s.getComponent<SphereCollider>()->center = {1.7f, 0, 0};
+       }},
+      {"own scale",
+       [](GameObject&, GameObject& s) {
+         s.transform().setLocalScale({4, 4, 4});
+       }},
+      {"parent's scale",
+       [](GameObject& p, GameObject&) {
+         p.transform().setLocalScale({4, 1, 1});
+       }},
+      {"trigger flag",
+       [](GameObject&, GameObject& s) { s.getComponent<SphereCollider>()->isTrigger = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& parent = object("parent", {0, 0, 0});
+    GameObject& subject = sphere("subject", {0, 0, 0});
+    subject.transform().setParent(&parent.transform(), false);
+    // A solid probe: two static solids never meet, so only a trigger or a grown ball reaches it.
+    GameObject& probe = sphere("probe", {2.2f, 0, 0}, 0.25f);
+    probe.getComponent<SphereCollider>()->isTrigger = c.name != std::string("trigger flag");
+    if (c.name == std::string("trigger flag")) probe.transform().setPosition({0.5f, 0, 0});
+    Recorder& log = probe.addComponent<Recorder>();
+    step(2);
+    ASSERT_EQ(log.take(), Log{});
+
+    c.change(parent, subject);
+    step();
+    EXPECT_EQ(log.take(), Log{"enter subject"});
+    world.destroy(parent);
+    world.destroy(probe);
+  }
+}
+
+TEST_F(PhysicsTest, RigidBodyAddedToAParentCarriesTheVolumesBelowIt) {
+  ground();
+  GameObject& crate = object("crate", {0, 3, 0});
+  GameObject& corner = sphere("corner", {0, 0, 0}, 0.5f);
+  corner.transform().setParent(&crate.transform(), false);
+  corner.transform().setLocalPosition({0, -1, 0});
+  step(10);
+  EXPECT_EQ(crate.transform().position(), glm::vec3(0, 3, 0));
+
+  body(crate, false, true);
+  step(120);
+  // The ball below the crate's origin lands on the ground and holds the crate above it.
+  EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.03f);
 }
 
 TEST_F(PhysicsTest, KinematicBodyPushesADynamicOneWithoutBeingPushed) {
