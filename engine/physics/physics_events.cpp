@@ -92,6 +92,24 @@ void keepClosestPoints(std::vector<SolidTouch>& touch) {
 
 }  // namespace
 
+// A class that leaves a hook empty is not called for it again.
+void PhysicsWorld::sendTriggerEnter(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerEnter) || !receivesCallbacks(c)) return;
+  c.world().callHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+}
+void PhysicsWorld::sendTriggerStay(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerStay) || !receivesCallbacks(c)) return;
+  c.world().callHook(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
+}
+void PhysicsWorld::sendTriggerExit(Component& c, Collider& other) {
+  if (!c.hasHook(Component::kHookTriggerExit) || !receivesCallbacks(c)) return;
+  c.world().callHook(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
+}
+void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
+  if (!c.hasHook(Component::kHookContactStay) || !receivesCallbacks(c)) return;
+  c.world().callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
+}
+
 void PhysicsWorld::Impl::collectAndDispatch() {
   if (ranksStale) {
     byRank.clear();
