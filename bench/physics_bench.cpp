@@ -80,26 +80,73 @@ void BM_StepBallAmong25MovingCapsules(benchmark::State& state) {
 }
 BENCHMARK(BM_StepBallAmong25MovingCapsules);
 
-// One physics step of a pitch's volumes: eight static trigger boxes lying on the ground and
-// against each other (pairs that never move), and 22 kinematic player capsules and a rolling
-// ball inside them (trigger pairs answered yes or no).
-void BM_StepPitchVolumesWithPlayersInside(benchmark::State& state) {
-  engine::World world;
-  engine::PhysicsWorld& physics = engine::PhysicsWorld::install(world);
-  addGround(world);
+/// Eight static trigger boxes of a pitch, lying on the ground and against each other.
+std::vector<engine::GameObject*> addPitchVolumes(engine::World& world) {
+  std::vector<engine::GameObject*> volumes;
   for (int i = 0; i < 8; ++i) {
     engine::GameObject& v = world.createObject("volume" + std::to_string(i));
     v.transform().setPosition({static_cast<float>(i % 4) * 10 - 15, 1, i < 4 ? -8.0f : 8.0f});
     auto& box = v.addComponent<engine::BoxCollider>();
     box.size = {12, 3, 18};
     box.isTrigger = true;
+    volumes.push_back(&v);
   }
+  return volumes;
+}
+
+glm::vec3 playerSpot(int i) {
+  return {static_cast<float>(i % 11) * 3 - 15, 0, static_cast<float>(i / 11) * 8 - 4};
+}
+
+// One physics step of a pitch's volumes (pairs that never move), and 22 kinematic player
+// capsules and a rolling ball inside them (trigger pairs answered yes or no).
+void BM_StepPitchVolumesWithPlayersInside(benchmark::State& state) {
+  engine::World world;
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::install(world);
+  addGround(world);
+  addPitchVolumes(world);
   engine::Rigidbody& rb = addRollingBall(world);
-  const auto players = addPlayers(world, 22, 1.8f, [](int i) {
-    return glm::vec3{static_cast<float>(i % 11) * 3 - 15, 0, static_cast<float>(i / 11) * 8 - 4};
-  });
+  const auto players = addPlayers(world, 22, 1.8f, playerSpot);
   stepWithMovingPlayers(state, physics, players, rb);
 }
 BENCHMARK(BM_StepPitchVolumesWithPlayersInside);
+
+// Counts the steps in which something stays in its volume, as a zone's rule would.
+class StayCounter : public engine::Component {
+ public:
+  long stays = 0;
+
+ protected:
+  void onTriggerStay(engine::Collider& /*other*/) override { ++stays; }
+};
+
+// A component of a player that has nothing to do with volumes (animation, steering, a badge).
+class Bystander : public engine::Component {};
+
+// The same step with what a match adds to it: a script on every pitch volume that hears of
+// everything staying in it, players with five other components each, and players crossing
+// from volume to volume, so that pairs begin and end while the others stay (the wrapper's
+// lists of pairs from step to step, and the callbacks to every component of both sides).
+void BM_StepPitchVolumesWithListeningScripts(benchmark::State& state) {
+  engine::World world;
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::install(world);
+  addGround(world);
+  std::vector<StayCounter*> counters;
+  for (engine::GameObject* v : addPitchVolumes(world))
+    counters.push_back(&v->addComponent<StayCounter>());
+  engine::Rigidbody& rb = addRollingBall(world);
+  const auto players = addPlayers(world, 22, 1.8f, playerSpot);
+  for (engine::Transform* p : players) {
+    for (int i = 0; i < 5; ++i) p->gameObject().addComponent<Bystander>();
+  }
+  // One frame starts the components: only started ones hear of volumes.
+  world.frame(0.02f);
+  stepWithMovingPlayers(state, physics, players, rb);
+  long stays = 0;
+  for (const StayCounter* c : counters) stays += c->stays;
+  state.counters["stays/step"] =
+      benchmark::Counter(static_cast<double>(stays), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StepPitchVolumesWithListeningScripts);
 
 }  // namespace
