@@ -51,7 +51,7 @@ float largestScale(const glm::mat4& m) {
 
 bool sameCall(const DrawBatch& b, const Mesh* mesh, const Texture* texture, DrawPass pass,
               bool mirrored, uint32_t firstIndex, uint32_t indexCount) {
-  return b.firstJoint < 0 && b.mesh == mesh && b.texture == texture && b.pass == pass &&
+  return b.firstSkin < 0 && b.mesh == mesh && b.texture == texture && b.pass == pass &&
          b.mirrored == mirrored && b.firstIndex == firstIndex && b.indexCount == indexCount;
 }
 
@@ -108,6 +108,8 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
   batches_.clear();
   instances_.clear();
   joints_.clear();
+  skins_.clear();
+  skinnedVertices_ = 0;
   opaque_.clear();
   shadows_.clear();
   transparent_.clear();
@@ -134,17 +136,18 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
     const bool unlit = renderer->gameObject().getComponent<Unlit>() != nullptr;
     const auto allIndices = static_cast<uint32_t>(mesh->indices().size());
 
-    Item base{mesh, nullptr, DrawPass::Opaque, false, -1, 0, 0, allIndices,
-              0.0f, 0,       InstanceData{}};
+    Item base{mesh, nullptr, DrawPass::Opaque, false, -1, 0, allIndices, 0.0f, 0, InstanceData{}};
     bool visible = true;
     const Skeleton* skeleton = mesh->skeleton();
     if (skeleton != nullptr && !mesh->joints().empty() && !skeleton->jointNames().empty()) {
       // Bones can carry a skinned mesh anywhere, so it is never left out.
       const Transform& root =
           renderer->rootBone != nullptr ? *renderer->rootBone : renderer->transform();
-      base.firstJoint = static_cast<int32_t>(joints_.size());
-      base.jointCount = static_cast<uint32_t>(skeleton->jointNames().size());
+      const auto firstJoint = static_cast<uint32_t>(joints_.size());
       skinPose_.compute(*skeleton, root, model, joints_);
+      base.firstSkin = static_cast<int32_t>(skins_.size());
+      skins_.push_back(
+          SkinSlot{mesh, firstJoint, static_cast<uint32_t>(joints_.size()) - firstJoint, 0});
       base.depth = camera.depthOf(root.position());
       if (casts) {
         Item shadow = base;
@@ -197,8 +200,13 @@ void DrawList::build(const World& world, const CameraView& camera, const ShadowS
     }
   }
 
+  arrangeSkins();
   groupByFirstSight(opaque_);
   groupByFirstSight(shadows_);
+  // The skinned shadows, last, in slot order: a run of one mesh's slots is one call.
+  std::stable_sort(shadows_.begin(), shadows_.end(), [](const Item& a, const Item& b) {
+    return a.group != b.group ? a.group < b.group : a.firstSkin < b.firstSkin;
+  });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
   emit(opaque_);
@@ -235,7 +243,7 @@ void DrawList::groupByFirstSight(std::vector<Item>& items) {
   // each, go last.
   groupOrder_.clear();
   for (Item& item : items) {
-    if (item.firstJoint >= 0) {
+    if (item.firstSkin >= 0) {
       item.group = std::numeric_limits<uint32_t>::max();
       continue;
     }
@@ -248,18 +256,56 @@ void DrawList::groupByFirstSight(std::vector<Item>& items) {
                    [](const Item& a, const Item& b) { return a.group < b.group; });
 }
 
+void DrawList::arrangeSkins() {
+  if (skins_.empty()) return;
+  skinMeshes_.clear();
+  for (const SkinSlot& slot : skins_) {
+    if (std::find(skinMeshes_.begin(), skinMeshes_.end(), slot.mesh) == skinMeshes_.end())
+      skinMeshes_.push_back(slot.mesh);
+  }
+  skinScratch_.clear();
+  skinOrder_.assign(skins_.size(), 0);
+  for (const Mesh* mesh : skinMeshes_) {
+    for (size_t i = 0; i < skins_.size(); ++i) {
+      if (skins_[i].mesh != mesh) continue;
+      skinOrder_[i] = static_cast<uint32_t>(skinScratch_.size());
+      SkinSlot slot = skins_[i];
+      slot.firstVertex = skinnedVertices_;
+      skinnedVertices_ += static_cast<uint32_t>(mesh->vertexCount());
+      skinScratch_.push_back(slot);
+    }
+  }
+  skins_.swap(skinScratch_);
+  for (std::vector<Item>* items : {&opaque_, &shadows_, &transparent_}) {
+    for (Item& item : *items) {
+      if (item.firstSkin >= 0)
+        item.firstSkin = static_cast<int32_t>(skinOrder_[static_cast<size_t>(item.firstSkin)]);
+    }
+  }
+}
+
 void DrawList::emit(std::vector<Item>& items) {
   for (const Item& item : items) {
+    if (!batches_.empty()) {
+      DrawBatch& last = batches_.back();
+      if (item.firstSkin < 0 && sameCall(last, item.mesh, item.texture, item.pass, item.mirrored,
+                                         item.firstIndex, item.indexCount)) {
+        instances_.push_back(item.instance);
+        ++last.instanceCount;
+        continue;
+      }
+      // The next slot of the same mesh: its shadow is more of the same call.
+      if (item.firstSkin >= 0 && item.pass == DrawPass::Shadow && last.pass == DrawPass::Shadow &&
+          last.firstSkin >= 0 && last.mesh == item.mesh &&
+          last.firstSkin + static_cast<int32_t>(last.skinCount) == item.firstSkin) {
+        ++last.skinCount;
+        continue;
+      }
+    }
     const auto index = static_cast<uint32_t>(instances_.size());
     instances_.push_back(item.instance);
-    if (item.firstJoint < 0 && !batches_.empty() &&
-        sameCall(batches_.back(), item.mesh, item.texture, item.pass, item.mirrored,
-                 item.firstIndex, item.indexCount)) {
-      ++batches_.back().instanceCount;
-      continue;
-    }
     batches_.push_back(DrawBatch{item.mesh, item.texture, item.pass, item.mirrored, index, 1,
-                                 item.firstJoint, item.jointCount, item.firstIndex,
+                                 item.firstSkin, item.firstSkin >= 0 ? 1u : 0u, item.firstIndex,
                                  item.indexCount});
   }
 }

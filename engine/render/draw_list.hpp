@@ -27,8 +27,19 @@ struct InstanceData {
 /// Opaque meshes, then the sun's shadows flattened onto the ground, then translucent meshes.
 enum class DrawPass { Opaque, Shadow, Transparent };
 
-/// One draw call: `instanceCount` instances of one mesh with one texture, or one skinned mesh
-/// with its joint matrices.
+/// One skinned renderer posed for this frame: its joint matrices, and where the frame's skinned
+/// vertices (world space, written once by the skinning pass) keep its copy of the mesh.
+struct SkinSlot {
+  Mesh* mesh = nullptr;
+  /// where its joint matrices start in joints()
+  uint32_t firstJoint = 0;
+  uint32_t jointCount = 0;
+  /// where its posed vertices start among the frame's skinned vertices
+  uint32_t firstVertex = 0;
+};
+
+/// One draw call: `instanceCount` instances of one mesh with one texture, or the posed copies of
+/// one skinned mesh held by `skinCount` skin slots in a row.
 struct DrawBatch {
   Mesh* mesh = nullptr;
   /// null draws the colour alone
@@ -38,9 +49,10 @@ struct DrawBatch {
   bool mirrored = false;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
-  /// skinned batches: where their joint matrices start in joints(); -1 for rigid meshes
-  int32_t firstJoint = -1;
-  uint32_t jointCount = 0;
+  /// skinned batches: their first slot in skins(); -1 for rigid meshes
+  int32_t firstSkin = -1;
+  /// skinned batches: slots drawn, each its own copy of the index run (1 but for shadows)
+  uint32_t skinCount = 0;
   /// the run of the mesh's index list drawn (one submesh, or all of them)
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
@@ -64,9 +76,15 @@ struct ShadowSettings {
 /// ones (a colour with alpha below 1, or a texture with see-through pixels: the blob shadows, the
 /// marker, the nets) follow from far to near, adjacent equal ones merged. In between come the sun
 /// shadows of renderers with `castShadow`: the same meshes again, to be flattened onto the ground.
-/// Rigid meshes wholly outside the view are left out (their shadow is judged on its own). Skinned
-/// meshes are one call each with their joint matrices, which their shadow shares. Built by the
-/// renderer every frame; plain data, so it is tested without a GPU.
+/// Rigid meshes wholly outside the view are left out (their shadow is judged on its own).
+///
+/// Each skinned renderer gets a skin slot: its joint matrices, posed once a frame, and a place
+/// among the frame's skinned vertices, which the renderer's skinning pass fills in world space
+/// before anything is drawn. Slots of one mesh sit side by side (meshes in the order they first
+/// appear, renderers in scene order), so that pass is one call per mesh. A skinned mesh is then
+/// one call each in the opaque and translucent passes, and the shadows of all the copies of one
+/// mesh are a single call, as they are one colour and darken the ground once whatever their
+/// order. Built by the renderer every frame; plain data, so it is tested without a GPU.
 class DrawList {
  public:
   void build(const World& world, const CameraView& camera, const ShadowSettings& shadows = {});
@@ -74,6 +92,10 @@ class DrawList {
   const std::vector<DrawBatch>& batches() const { return batches_; }
   const std::vector<InstanceData>& instances() const { return instances_; }
   const std::vector<glm::mat4>& joints() const { return joints_; }
+  /// the frame's skinned renderers, grouped by mesh
+  const std::vector<SkinSlot>& skins() const { return skins_; }
+  /// vertices the skinning pass writes: every slot's copy of its mesh
+  uint32_t skinnedVertices() const { return skinnedVertices_; }
   /// where this frame's shadows fall, world height
   float groundHeight() const { return groundHeight_; }
   /// renderers (and shadows) skipped because they lie outside the view
@@ -96,8 +118,7 @@ class DrawList {
     Texture* texture;
     DrawPass pass;
     bool mirrored;
-    int32_t firstJoint;
-    uint32_t jointCount;
+    int32_t firstSkin;
     uint32_t firstIndex;
     uint32_t indexCount;
     float depth;
@@ -122,12 +143,19 @@ class DrawList {
   const Bounds& boundsOf(const Mesh& mesh);
   /// The runs of the mesh to draw and how each is dressed.
   void collectParts(const MeshRenderer& renderer, const Mesh& mesh);
+  /// Puts the slots of one mesh side by side and points the items at their final slots.
+  void arrangeSkins();
   void groupByFirstSight(std::vector<Item>& items);
   void emit(std::vector<Item>& items);
 
   std::vector<DrawBatch> batches_;
   std::vector<InstanceData> instances_;
   std::vector<glm::mat4> joints_;
+  std::vector<SkinSlot> skins_;
+  std::vector<SkinSlot> skinScratch_;
+  std::vector<uint32_t> skinOrder_;
+  std::vector<const Mesh*> skinMeshes_;
+  uint32_t skinnedVertices_ = 0;
   std::vector<Item> opaque_;
   std::vector<Item> shadows_;
   std::vector<Item> transparent_;

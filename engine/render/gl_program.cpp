@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -58,6 +60,13 @@ GlProgram::GlProgram(const ShaderProgramSource& source, ShaderDialect dialect) {
   id_ = glCreateProgram();
   glAttachShader(id_, vertex);
   glAttachShader(id_, fragment);
+  if (!source.captured.empty()) {
+    std::vector<std::string> names(source.captured.begin(), source.captured.end());
+    std::vector<const char*> pointers;
+    for (const std::string& n : names) pointers.push_back(n.c_str());
+    glTransformFeedbackVaryings(id_, static_cast<GLsizei>(pointers.size()), pointers.data(),
+                                GL_INTERLEAVED_ATTRIBS);
+  }
   glLinkProgram(id_);
   glDetachShader(id_, vertex);
   glDetachShader(id_, fragment);

@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/render/draw_list.hpp"
 #include "engine/render/shader_library.hpp"
@@ -28,15 +31,46 @@ void floatAttribute(GLuint location, GLuint buffer, GLint components) {
   glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+// Every vertex array reads the model matrix, normal matrix and colour per instance.
+void enableInstanceAttributes(GLuint instanceBuffer) {
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(attribute::kModel + i);
+    glVertexAttribDivisor(attribute::kModel + i, 1);
+  }
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(attribute::kNormalMatrix + i);
+    glVertexAttribDivisor(attribute::kNormalMatrix + i, 1);
+  }
+  glEnableVertexAttribArray(attribute::kColour);
+  glVertexAttribDivisor(attribute::kColour, 1);
+  GpuMeshCache::bindInstances(instanceBuffer, 0);
+}
+
+void pointAtPosed(GLuint posed, uint32_t firstVertex, bool normals) {
+  glBindBuffer(GL_ARRAY_BUFFER, posed);
+  const auto stride = static_cast<GLsizei>(sizeof(PosedVertex));
+  const size_t base = size_t{firstVertex} * sizeof(PosedVertex);
+  glVertexAttribPointer(attribute::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(PosedVertex, position)));
+  if (normals) {
+    glVertexAttribPointer(attribute::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(PosedVertex, normal)));
+  }
+}
+
 }  // namespace
 
 GpuMeshCache::~GpuMeshCache() {
   for (const auto& [mesh, e] : entries_) {
-    const GLuint buffers[] = {e.positions, e.normals, e.uvs, e.joints, e.weights, e.indices};
+    const GLuint buffers[] = {e.positions, e.normals, e.uvs,          e.joints,
+                              e.weights,   e.indices, e.copiedIndices};
     for (GLuint b : buffers) {
       if (b != 0) glDeleteBuffers(1, &b);
     }
-    if (e.vertexArray != 0) glDeleteVertexArrays(1, &e.vertexArray);
+    const GLuint arrays[] = {e.vertexArray, e.posedArray, e.posedShadowArray};
+    for (GLuint a : arrays) {
+      if (a != 0) glDeleteVertexArrays(1, &a);
+    }
   }
 }
 
@@ -95,18 +129,7 @@ GpuMeshCache::Entry& GpuMeshCache::upload(Mesh& mesh, unsigned instanceBuffer) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                indices.data(), GL_STATIC_DRAW);
   e.indexCount = static_cast<int>(indices.size());
-
-  for (GLuint i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(attribute::kModel + i);
-    glVertexAttribDivisor(attribute::kModel + i, 1);
-  }
-  for (GLuint i = 0; i < 3; ++i) {
-    glEnableVertexAttribArray(attribute::kNormalMatrix + i);
-    glVertexAttribDivisor(attribute::kNormalMatrix + i, 1);
-  }
-  glEnableVertexAttribArray(attribute::kColour);
-  glVertexAttribDivisor(attribute::kColour, 1);
-  bindInstances(instanceBuffer, 0);
+  enableInstanceAttributes(instanceBuffer);
 
   ++uploads_;
   mesh.gpuHandle = e.vertexArray;
@@ -131,9 +154,63 @@ void GpuMeshCache::bindInstances(unsigned instanceBuffer, size_t first) {
                         reinterpret_cast<const void*>(base + offsetof(InstanceData, colour)));
 }
 
-}  // namespace engine
+GpuMeshCache::Entry& GpuMeshCache::entryOf(const Mesh& mesh) {
+  auto it = entries_.find(&mesh);
+  if (it == entries_.end())
+    throw std::logic_error("posed copies of mesh '" + mesh.name() + "' before it was prepared");
+  return it->second;
+}
 
-namespace engine {
+void GpuMeshCache::bindPosed(Mesh& mesh, unsigned posed, uint32_t firstVertex,
+                             unsigned instanceBuffer) {
+  Entry& e = entryOf(mesh);
+  if (e.posedArray == 0) {
+    glGenVertexArrays(1, &e.posedArray);
+    glBindVertexArray(e.posedArray);
+    glEnableVertexAttribArray(attribute::kPosition);
+    glEnableVertexAttribArray(attribute::kNormal);
+    if (e.uvs != 0) {
+      floatAttribute(attribute::kUv, e.uvs, 2);
+    } else {
+      glDisableVertexAttribArray(attribute::kUv);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indices);
+    enableInstanceAttributes(instanceBuffer);
+  }
+  glBindVertexArray(e.posedArray);
+  pointAtPosed(posed, firstVertex, true);
+}
+
+void GpuMeshCache::bindPosedShadows(Mesh& mesh, unsigned posed, uint32_t firstVertex,
+                                    uint32_t copies, unsigned instanceBuffer) {
+  Entry& e = entryOf(mesh);
+  if (e.posedShadowArray == 0) {
+    glGenVertexArrays(1, &e.posedShadowArray);
+    glBindVertexArray(e.posedShadowArray);
+    // A flat shadow needs neither normals nor UVs: they keep their constant values.
+    glEnableVertexAttribArray(attribute::kPosition);
+    glGenBuffers(1, &e.copiedIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.copiedIndices);
+    enableInstanceAttributes(instanceBuffer);
+  }
+  glBindVertexArray(e.posedShadowArray);
+  if (copies > e.copies) {
+    // Room for twice as many as asked, so a growing crowd does not rebuild it every frame.
+    const uint32_t room = std::max(copies, e.copies * 2);
+    const auto& indices = mesh.indices();
+    const auto vertices = static_cast<uint32_t>(mesh.vertexCount());
+    std::vector<uint32_t> copied;
+    copied.reserve(indices.size() * room);
+    for (uint32_t copy = 0; copy < room; ++copy) {
+      for (uint32_t i : indices) copied.push_back(i + copy * vertices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.copiedIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(copied.size() * sizeof(uint32_t)),
+                 copied.data(), GL_STATIC_DRAW);
+    e.copies = room;
+  }
+  pointAtPosed(posed, firstVertex, false);
+}
 
 void GpuMeshCache::setMissingAttributes() {
   glVertexAttrib3f(attribute::kNormal, 0.0f, 1.0f, 0.0f);

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/gpu_mesh_cache.hpp"
+#include "engine/render/gpu_skinning.hpp"
 #include "engine/render/gpu_texture_cache.hpp"
 #include "engine/render/ground_plane.hpp"
 #include "engine/render/render_surface.hpp"
@@ -23,11 +24,10 @@ Renderer::Renderer(World& world, RenderSurface& surface)
       surface_(&surface),
       program_(std::make_unique<GlProgram>(shaderProgram("mesh"), GlProgram::currentDialect())),
       meshes_(std::make_unique<GpuMeshCache>()),
+      skinning_(std::make_unique<GpuSkinning>()),
       textures_(std::make_unique<GpuTextureCache>()) {
   const unsigned p = program_->id();
   uViewProjection_ = glGetUniformLocation(p, "uViewProjection");
-  uJointCount_ = glGetUniformLocation(p, "uJointCount");
-  uJoints_ = glGetUniformLocation(p, "uJoints");
   uTexture_ = glGetUniformLocation(p, "uTexture");
   uToSun_ = glGetUniformLocation(p, "uToSun");
   uSunColour_ = glGetUniformLocation(p, "uSunColour");
@@ -145,6 +145,9 @@ void Renderer::drawBatches() {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
                instances.data(), GL_STREAM_DRAW);
+  skinning_->pose(list_, *meshes_, instanceBuffer_);
+  stats_.posedVertices = list_.skinnedVertices();
+  stats_.skinningCalls = skinning_->calls();
 
   glUseProgram(program_->id());
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
@@ -155,7 +158,6 @@ void Renderer::drawBatches() {
   glUniform3fv(uSunColour_, 1, glm::value_ptr(settings.sunColour));
   glUniform3fv(uAmbient_, 1, glm::value_ptr(settings.ambient));
   glUniform1i(uTexture_, 0);
-  glUniform1i(uJointCount_, 0);
   glActiveTexture(GL_TEXTURE0);
   GpuMeshCache::setMissingAttributes();
 
@@ -171,8 +173,6 @@ void Renderer::drawBatches() {
   glCullFace(GL_BACK);
   bool started = false;
   DrawPass current = DrawPass::Opaque;
-  int jointCount = 0;
-  const auto& joints = list_.joints();
   for (const DrawBatch& batch : list_.batches()) {
     if (!started || batch.pass != current) {
       started = true;
@@ -184,28 +184,23 @@ void Renderer::drawBatches() {
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
 
     const GpuMeshCache::Entry& mesh = meshes_->prepare(*batch.mesh, instanceBuffer_);
+    int64_t indexCount = std::min<int64_t>(batch.indexCount, mesh.indexCount);
+    if (batch.firstSkin >= 0) {
+      // Posed copies, drawn like a rigid mesh at the origin; a shadow call covers its run of
+      // slots, the index list once per copy.
+      const uint32_t firstVertex = list_.skins()[static_cast<size_t>(batch.firstSkin)].firstVertex;
+      if (batch.pass == DrawPass::Shadow) {
+        meshes_->bindPosedShadows(*batch.mesh, skinning_->posed(), firstVertex, batch.skinCount,
+                                  instanceBuffer_);
+        indexCount *= batch.skinCount;
+      } else {
+        meshes_->bindPosed(*batch.mesh, skinning_->posed(), firstVertex, instanceBuffer_);
+      }
+    }
     GpuMeshCache::bindInstances(instanceBuffer_, batch.firstInstance);
     glBindTexture(GL_TEXTURE_2D, textures_->prepare(batch.texture));
-
-    const int wanted = batch.firstJoint >= 0 ? static_cast<int>(batch.jointCount) : 0;
-    if (wanted > kMaxJoints && !jointLimitReported_) {
-      jointLimitReported_ = true;
-      spdlog::warn("renderer: mesh '{}' has {} joints; only the first {} are posed",
-                   batch.mesh->name(), wanted, kMaxJoints);
-    }
-    const int count = std::min(wanted, kMaxJoints);
-    if (count > 0) {
-      glUniformMatrix4fv(uJoints_, count, GL_FALSE,
-                         glm::value_ptr(joints[static_cast<size_t>(batch.firstJoint)]));
-    }
-    if (count != jointCount) {
-      glUniform1i(uJointCount_, count);
-      jointCount = count;
-    }
-    const auto indexCount =
-        static_cast<GLsizei>(std::min<int64_t>(batch.indexCount, mesh.indexCount));
     glDrawElementsInstanced(
-        GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+        GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)),
         static_cast<GLsizei>(batch.instanceCount));
     ++stats_.drawCalls;

@@ -12,6 +12,7 @@ namespace engine {
 
 class GlProgram;
 class GpuMeshCache;
+class GpuSkinning;
 class GpuTextureCache;
 class RenderSurface;
 
@@ -73,6 +74,10 @@ class Renderer : public EngineSystem {
     size_t instances = 0;
     size_t triangles = 0;
     size_t culled = 0;
+    /// skinned vertices posed, each once however many passes draw it
+    size_t posedVertices = 0;
+    /// draws of the skinning pass
+    size_t skinningCalls = 0;
   };
   const FrameStats& lastFrame() const { return stats_; }
   const DrawList& drawList() const { return list_; }
@@ -89,6 +94,7 @@ class Renderer : public EngineSystem {
   RenderSurface* surface_;
   std::unique_ptr<GlProgram> program_;
   std::unique_ptr<GpuMeshCache> meshes_;
+  std::unique_ptr<GpuSkinning> skinning_;
   std::unique_ptr<GpuTextureCache> textures_;
   unsigned instanceBuffer_ = 0;
   DrawList list_;
@@ -98,8 +104,6 @@ class Renderer : public EngineSystem {
   glm::ivec2 viewport_{0, 0};
   FrameStats stats_;
   int uViewProjection_ = -1;
-  int uJointCount_ = -1;
-  int uJoints_ = -1;
   int uTexture_ = -1;
   int uToSun_ = -1;
   int uSunColour_ = -1;
@@ -109,7 +113,6 @@ class Renderer : public EngineSystem {
   int uGroundHeight_ = -1;
   int uShadowColour_ = -1;
   int glErrorsReported_ = 0;
-  bool jointLimitReported_ = false;
 };
 
 }  // namespace engine

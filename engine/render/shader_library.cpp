@@ -6,58 +6,81 @@ namespace engine {
 
 namespace {
 
-// Lit, textured meshes: rigid ones instanced (model matrix, normal matrix and colour per
-// instance), skinned ones posed by up to kMaxJoints joint matrices that already include the
-// object's place in the world. With uFlatten the same meshes become their sun shadow on the
-// ground, in one flat colour.
+// Lit, textured meshes, instanced (model matrix, normal matrix and colour per instance). Skinned
+// meshes arrive already posed in world space (the skinning pass below) and are drawn with an
+// identity model matrix. With uFlatten the same meshes become their sun shadow on the ground, in
+// one flat colour.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in uvec4 aJoints;
-layout(location = 4) in vec4 aWeights;
 layout(location = 5) in mat4 aModel;
 layout(location = 9) in mat3 aNormalMatrix;
 layout(location = 12) in vec4 aColour;
 
 uniform mat4 uViewProjection;
-uniform int uJointCount;
 uniform int uFlatten;
 uniform vec3 uSunDirection;
 uniform float uGroundHeight;
-uniform mat4 uJoints[MAX_JOINTS];
 
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
 
-mat4 joint(uint i) {
-  return uJoints[min(int(i), uJointCount - 1)];
-}
-
 void main() {
-  vec4 world;
-  vec3 normal;
-  if (uJointCount > 0) {
-    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
-    vec4 w = total > 0.00001 ? aWeights / total : vec4(1.0, 0.0, 0.0, 0.0);
-    mat4 skin = w.x * joint(aJoints.x) + w.y * joint(aJoints.y) + w.z * joint(aJoints.z) + w.w * joint(aJoints.w);
-    world = skin * vec4(aPosition, 1.0);
-    normal = mat3(skin) * aNormal;
-  } else {
-    world = aModel * vec4(aPosition, 1.0);
-    normal = aNormalMatrix * aNormal;
-  }
+  vec4 world = aModel * vec4(aPosition, 1.0);
   if (uFlatten != 0) {
     // Slide the point down the sunlight onto the ground; points under it stay where they are.
     float above = max(world.y - uGroundHeight, 0.0);
     world.xyz += uSunDirection * (above / -uSunDirection.y);
     world.y = uGroundHeight;
   }
-  vNormal = normal;
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv;
   vColour = aColour;
   gl_Position = uViewProjection * world;
+}
+)";
+
+// Skinning, once a frame for every pass that draws a skinned mesh: each vertex posed by up to
+// four joints of its instance's slot (a row of the joint texture, four texels to a matrix, the
+// matrices already holding the renderer's place in the world), its world position and normal
+// written out. Nothing is drawn.
+constexpr std::string_view kSkinVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+
+uniform highp sampler2D uJointTexture;
+uniform int uFirstSlot;
+uniform int uJointCount;
+
+out vec3 vWorldPosition;
+out vec3 vWorldNormal;
+
+mat4 joint(uint i) {
+  int x = min(int(i), uJointCount - 1) * 4;
+  int y = uFirstSlot + gl_InstanceID;
+  return mat4(texelFetch(uJointTexture, ivec2(x, y), 0), texelFetch(uJointTexture, ivec2(x + 1, y), 0),
+              texelFetch(uJointTexture, ivec2(x + 2, y), 0), texelFetch(uJointTexture, ivec2(x + 3, y), 0));
+}
+
+void main() {
+  float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+  vec4 w = total > 0.00001 ? aWeights / total : vec4(1.0, 0.0, 0.0, 0.0);
+  mat4 skin = w.x * joint(aJoints.x) + w.y * joint(aJoints.y) + w.z * joint(aJoints.z) + w.w * joint(aJoints.w);
+  vWorldPosition = (skin * vec4(aPosition, 1.0)).xyz;
+  vWorldNormal = mat3(skin) * aNormal;
+  gl_Position = vec4(vWorldPosition, 1.0);
+}
+)";
+
+// The skinning pass draws nothing, but both dialects link a program only with both stages.
+constexpr std::string_view kSkinFragment = R"(
+layout(location = 0) out vec4 fragColour;
+void main() {
+  fragColour = vec4(0.0);
 }
 )";
 
@@ -131,6 +154,7 @@ void main() {
 
 const std::vector<ShaderProgramSource> kPrograms = {
     {"mesh", kMeshVertex, kMeshFragment},
+    {"skin", kSkinVertex, kSkinFragment, {"vWorldPosition", "vWorldNormal"}},
     {"overlay", kOverlayVertex, kOverlayFragment},
 };
 

@@ -16,10 +16,11 @@ struct ShaderProgramSource {
   std::string_view name;
   std::string_view vertex;
   std::string_view fragment;
+  /// vertex outputs written to a buffer, interleaved in this order (none for drawing programs)
+  std::vector<std::string_view> captured{};
 };
 
-/// joints one skinned draw can pose; the vertex shader holds their matrices as uniforms, which
-/// both dialects guarantee room for
+/// joints a skinned mesh can be posed by: one row of the skinning pass's joint texture
 inline constexpr int kMaxJoints = 48;
 
 /// Vertex attribute slots shared by the mesh program and the vertex arrays built for it.

@@ -322,12 +322,70 @@ TEST_F(DrawListTest, MirroredObjectsAndSkinnedMeshesGetCallsOfTheirOwn) {
   for (size_t i : {2u, 3u}) {
     const DrawBatch& b = list.batches()[i];
     EXPECT_EQ(b.instanceCount, 1u);
-    EXPECT_EQ(b.jointCount, 1u);
-    ASSERT_GE(b.firstJoint, 0);
-    const glm::mat4& hips = list.joints()[static_cast<size_t>(b.firstJoint)];
+    EXPECT_EQ(b.skinCount, 1u);
+    ASSERT_EQ(b.firstSkin, static_cast<int32_t>(i - 2));
+    const SkinSlot& slot = list.skins()[static_cast<size_t>(b.firstSkin)];
+    EXPECT_EQ(slot.jointCount, 1u);
+    EXPECT_EQ(slot.firstVertex, (i - 2) * footballer.vertexCount());
+    const glm::mat4& hips = list.joints()[slot.firstJoint];
     EXPECT_NEAR(hips[3].x, float(i - 2), kEps);
     EXPECT_NEAR(hips[3].y, 0.9f, kEps);
   }
+  EXPECT_EQ(list.skinnedVertices(), 2 * footballer.vertexCount());
+}
+
+TEST_F(DrawListTest, SkinnedCopiesOfOneMeshSitSideBySideAndTheirShadowsAreOneCall) {
+  Skeleton skeleton("rig", {"Hips"}, {glm::mat4(1.0f)}, {-1});
+  auto skinned = [&](glm::vec3 half, const char* name) {
+    MeshData d = box(half, name);
+    d.joints.assign(d.positions.size(), glm::uvec4(0));
+    d.weights.assign(d.positions.size(), glm::vec4(1, 0, 0, 0));
+    return d;
+  };
+  Mesh footballer(skinned(glm::vec3(0.5f), "footballer"), &skeleton);
+  MeshData keeperData = skinned(glm::vec3(0.6f), "keeper");
+  keeperData.positions.push_back(glm::vec3(0.0f));  // a mesh of another size
+  keeperData.normals.emplace_back(0, 1, 0);
+  keeperData.uvs.emplace_back(0, 0);
+  keeperData.joints.emplace_back(0);
+  keeperData.weights.emplace_back(1, 0, 0, 0);
+  Mesh keeper(keeperData, &skeleton);
+
+  // In the scene: a player, the keeper, another player.
+  const std::vector<Mesh*> sceneOrder = {&footballer, &keeper, &footballer};
+  for (size_t i = 0; i < sceneOrder.size(); ++i) {
+    addDrawn(world, "someone", sceneOrder[i], &local, {float(i), 0, 10}).renderer->castShadow =
+        true;
+  }
+  ShadowSettings sun;
+  sun.sunDirection = {0, -1, 0};
+  sun.groundHeight = -2.0f;
+  DrawList list;
+  list.build(world, camera, sun);
+
+  const auto& slots = list.skins();
+  ASSERT_EQ(slots.size(), 3u);
+  const size_t v = footballer.vertexCount();
+  EXPECT_EQ(slots[0].mesh, &footballer);
+  EXPECT_EQ(slots[1].mesh, &footballer) << "the players' slots are side by side";
+  EXPECT_EQ(slots[2].mesh, &keeper);
+  EXPECT_EQ(slots[1].firstVertex, v);
+  EXPECT_EQ(slots[2].firstVertex, 2 * v);
+  EXPECT_EQ(list.skinnedVertices(), 2 * v + keeper.vertexCount());
+  EXPECT_NEAR(list.joints()[slots[1].firstJoint][3].x, 2.0f, kEps) << "the second player's pose";
+
+  const auto& b = list.batches();
+  ASSERT_EQ(b.size(), 5u);
+  // The opaque calls keep the scene's order, each pointing at its own slot.
+  const std::vector<int32_t> opaqueSlots = {b[0].firstSkin, b[1].firstSkin, b[2].firstSkin};
+  EXPECT_EQ(opaqueSlots, (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(b[3].pass, DrawPass::Shadow);
+  EXPECT_EQ(b[3].mesh, &footballer);
+  EXPECT_EQ(b[3].firstSkin, 0);
+  EXPECT_EQ(b[3].skinCount, 2u) << "both players' shadows in one call";
+  EXPECT_EQ(b[4].mesh, &keeper);
+  EXPECT_EQ(b[4].firstSkin, 2);
+  EXPECT_EQ(b[4].skinCount, 1u);
 }
 
 TEST_F(DrawListTest, ShadowCastersAreDrawnAgainBetweenTheOpaqueAndTheSeeThroughPasses) {
@@ -360,7 +418,7 @@ TEST_F(DrawListTest, ShadowCastersAreDrawnAgainBetweenTheOpaqueAndTheSeeThroughP
   EXPECT_EQ(b[2].mesh, &cube);
   EXPECT_EQ(b[3].mesh, &ball);
   EXPECT_EQ(b[2].texture, nullptr) << "shadows are one colour";
-  EXPECT_EQ(b[4].firstJoint, b[1].firstJoint) << "the player's shadow strikes his own pose";
+  EXPECT_EQ(b[4].firstSkin, b[1].firstSkin) << "the player's shadow strikes his own pose";
   EXPECT_EQ(list.culled(), 1u);
   EXPECT_FLOAT_EQ(list.groundHeight(), -2.0f);
 
@@ -745,28 +803,38 @@ TEST_F(RenderPixels, ShadowsBlendOverThePitch) {
   EXPECT_EQ(s.pixel(2, 2), glm::u8vec4(0, 200, 0, 255));
 }
 
-TEST_F(RenderPixels, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
-  addCamera(world, {0, 10, 0}, {90, 0, 0});
-  Mesh ground(quadFacing({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 20, "pitch"));
+// A green pitch at height 0.5 seen from straight above, the sun slanting along +x, shadows at
+// half strength: grass shows (0, 200, 0), shaded grass (0, 100, 0).
+class SunShadows : public RenderPixels {
+ protected:
+  void SetUp() override {
+    RenderPixels::SetUp();
+    if (IsSkipped()) return;
+    addCamera(world, {0, 10, 0}, {90, 0, 0});
+    addDrawn(world, "pitch", &ground, &pitch, {0, 0.5f, 0})
+        .renderer->gameObject()
+        .addComponent<GroundPlane>();
+    renderer_->settings.sunDirection = {1, -1, 0};
+    renderer_->settings.shadowOpacity = 0.5f;
+  }
+  glm::u8vec4 at(const Screenshot& s, glm::vec3 p) const {
+    const glm::vec3 q = renderer_->cameraView().worldToScreen(p);
+    return s.pixel(int(q.x), int(q.y));
+  }
+
+  Mesh ground{quadFacing({0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 20, "pitch")};
+  std::unique_ptr<Texture> grass = solid({0, 200, 0, 255});
+  std::unique_ptr<Texture> white = solid({255, 255, 255, 255});
+  Material pitch{"pitch", grass.get()};
+  Material paint{"paint", white.get()};
+};
+
+TEST_F(SunShadows, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
   Mesh block(box(glm::vec3(0.5f)));
-  auto grass = solid({0, 200, 0, 255});
-  auto white = solid({255, 255, 255, 255});
-  Material pitch("pitch", grass.get());
-  Material paint("goal frame", white.get());
-  addDrawn(world, "pitch", &ground, &pitch, {0, 0.5f, 0})
-      .renderer->gameObject()
-      .addComponent<GroundPlane>();
-  // Two posts side by side; with the sun slanting along +x their shadows fall beside them and
-  // overlap.
+  // Two posts side by side; their shadows fall beside them and overlap.
   for (float x : {0.0f, 0.2f}) {
     addDrawn(world, "post", &block, &paint, {x, 2.5f, 0}).renderer->castShadow = true;
   }
-  renderer_->settings.sunDirection = {1, -1, 0};
-  renderer_->settings.shadowOpacity = 0.5f;
-  auto at = [&](const Screenshot& s, glm::vec3 p) {
-    const glm::vec3 q = renderer_->cameraView().worldToScreen(p);
-    return s.pixel(int(q.x), int(q.y));
-  };
   Screenshot s = frame();
   EXPECT_EQ(at(s, {1.1f, 0.5f, 0}), glm::u8vec4(0, 100, 0, 255)) << "one shadow";
   EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), glm::u8vec4(0, 100, 0, 255)) << "two shadows, darkened once";
@@ -776,6 +844,42 @@ TEST_F(RenderPixels, CastersThrowTheSunsShadowOnTheGroundDarkeningItOnce) {
   renderer_->settings.sunShadows = false;
   s = frame();
   EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), glm::u8vec4(0, 200, 0, 255));
+}
+
+TEST_F(SunShadows, SkinnedPlayersAndTheirShadowsArePosedOnceAFrame) {
+  Skeleton skeleton("rig", {"Hips"}, {glm::mat4(1.0f)}, {-1});
+  MeshData d = box(glm::vec3(0.5f), "footballer");
+  d.joints.assign(d.positions.size(), glm::uvec4(0));
+  d.weights.assign(d.positions.size(), glm::vec4(1, 0, 0, 0));
+  Mesh body(d, &skeleton);
+  // Two players whose hips carry the whole body 2 above them: each shadow falls 1 to 3 beside
+  // its player.
+  std::vector<GameObject*> hips;
+  for (float x : {0.0f, -3.5f}) {
+    Drawn p = addDrawn(world, "player", &body, &paint, {x, 0.5f, 0});
+    p.renderer->castShadow = true;
+    hips.push_back(&world.createObject("Hips", &p.renderer->gameObject()));
+    hips.back()->transform().setLocalPosition({0, 2, 0});
+  }
+  const glm::u8vec4 shade(0, 100, 0, 255);
+  const glm::u8vec4 grassOnly(0, 200, 0, 255);
+
+  Screenshot s = frame();
+  EXPECT_EQ(at(s, {0, 0.5f, 0}), glm::u8vec4(255, 255, 255, 255)) << "the first player";
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), shade) << "his shadow";
+  EXPECT_EQ(at(s, {-1.5f, 0.5f, 0}), shade) << "the second player's shadow, the same call";
+  const Renderer::FrameStats& stats = renderer_->lastFrame();
+  EXPECT_EQ(stats.posedVertices, 2 * body.vertexCount()) << "each copy posed once";
+  EXPECT_EQ(stats.skinningCalls, 1u);
+  EXPECT_EQ(stats.drawCalls, 4u) << "the pitch, two players, one call for both shadows";
+
+  // The first player's hips move 2 towards +z: body and shadow go with them.
+  hips[0]->transform().setLocalPosition({0, 2, 2});
+  s = frame();
+  EXPECT_EQ(at(s, {0, 0.5f, 2}), glm::u8vec4(255, 255, 255, 255));
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 2}), shade);
+  EXPECT_EQ(at(s, {2.0f, 0.5f, 0}), grassOnly);
+  EXPECT_EQ(at(s, {-1.5f, 0.5f, 0}), shade);
 }
 
 TEST_F(RenderPixels, RunsOfAModelThatTheMaterialDoesNotDressKeepTheModelsColours) {
