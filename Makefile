@@ -44,9 +44,13 @@ play: deps build/CMakeCache.txt
 bench: build
 	@./build/bench/nutmeg_bench
 
-# Side by side with another build's benchmarks: make bench-compare OTHER=path/to/nutmeg_bench
+# Side by side with another build, by turns: its benchmarks, and its game binary's whole match,
+# start-up and peak memory (the nutmeg beside OTHER's folder). Flags for the script go in
+# COMPARE, for example COMPARE=--render for the render benchmark too.
+#   make bench-compare OTHER=path/to/build/bench/nutmeg_bench [COMPARE="--render --starts 40"]
 bench-compare: build
-	@python3 scripts/bench-compare $(OTHER) build/bench/nutmeg_bench
+	@[ -n "$(OTHER)" ] || { echo "bench-compare: say which build, OTHER=path/to/bench/nutmeg_bench" >&2; exit 2; }
+	@python3 scripts/bench-compare $(OTHER) build/bench/nutmeg_bench $(COMPARE)
 
 # Each fuzz target for FUZZ_SECONDS (default 300) under the sanitizers; see scripts/fuzz.
 fuzz: deps

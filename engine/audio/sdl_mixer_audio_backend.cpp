@@ -1,7 +1,6 @@
 #include "engine/audio/sdl_mixer_audio_backend.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <spdlog/spdlog.h>
 
@@ -9,6 +8,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/sdl_mixer_library.hpp"
 #include "engine/audio/silent_audio_backend.hpp"
 #include "engine/audio/wav_file.hpp"
 
@@ -43,9 +43,17 @@ void quietAlsa() {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driver) {
+std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driver,
+                                                         const std::string& library) {
   if (mixerOpen) {
     spdlog::warn("Audio: the sound device is already in use; this world plays no sound");
+    return std::make_unique<SilentAudioBackend>();
+  }
+  std::string why;
+  const SdlMixerLibrary* mix =
+      SdlMixerLibrary::open(library.empty() ? SdlMixerLibrary::kFile : library, why);
+  if (mix == nullptr) {
+    spdlog::warn("Audio: {}; playing without sound", why);
     return std::make_unique<SilentAudioBackend>();
   }
   quietAlsa();
@@ -57,27 +65,27 @@ std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driv
     spdlog::warn("Audio: no audio device ({}); playing without sound", SDL_GetError());
     return std::make_unique<SilentAudioBackend>();
   }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kDeviceChannels, kBufferFrames) != 0) {
-    spdlog::warn("Audio: no audio device ({}); playing without sound", Mix_GetError());
+  if (mix->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kDeviceChannels, kBufferFrames) != 0) {
+    spdlog::warn("Audio: no audio device ({}); playing without sound", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return std::make_unique<SilentAudioBackend>();
   }
   // OGG decoding is needed only for OGG clips; the warning comes when one fails to load.
-  Mix_Init(MIX_INIT_OGG);
+  mix->init(MIX_INIT_OGG);
   mixerOpen = true;
-  std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());
-  backend->owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstMixChannels)), 0);
+  std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend(*mix));
+  backend->owners_.assign(static_cast<size_t>(mix->allocateChannels(kFirstMixChannels)), 0);
   spdlog::info("Audio: SDL_mixer on the '{}' driver", SDL_GetCurrentAudioDriver());
   return backend;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-  Mix_HaltChannel(-1);
+  mix_.haltChannel(-1);
   for (auto& [serial, chunk] : chunks_) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) mix_.freeChunk(chunk);
   }
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix_.closeAudio();
+  mix_.quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   mixerOpen = false;
 }
@@ -88,16 +96,16 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClip& clip) {
   std::string problem = "no file and no samples";
   if (!clip.file().empty()) {
     if (SDL_RWops* rw = SDL_RWFromFile(clip.file().string().c_str(), "rb")) {
-      chunk = Mix_LoadWAV_RW(rw, 1);
-      if (chunk == nullptr) problem = Mix_GetError();
+      chunk = mix_.loadWavRw(rw, 1);
+      if (chunk == nullptr) problem = SDL_GetError();
     } else {
       problem = SDL_GetError();
     }
   } else if (!clip.samples().empty()) {
     const std::vector<std::uint8_t> wav =
         encodeWav(clip.samples(), clip.channels(), clip.frequency());
-    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (chunk == nullptr) problem = Mix_GetError();
+    chunk = mix_.loadWavRw(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (chunk == nullptr) problem = SDL_GetError();
   }
   if (chunk == nullptr) {
     const std::string from =
@@ -119,7 +127,7 @@ int SdlMixerAudioBackend::channelOf(VoiceId id) const {
 void SdlMixerAudioBackend::applyVolume(int channel, const VoiceSettings& settings) {
   const int volume =
       settings.mute ? 0 : static_cast<int>(std::lround(settings.volume * MIX_MAX_VOLUME));
-  Mix_Volume(channel, std::clamp(volume, 0, MIX_MAX_VOLUME));
+  mix_.volume(channel, std::clamp(volume, 0, MIX_MAX_VOLUME));
 }
 
 void SdlMixerAudioBackend::start(VoiceId id, const AudioClip& clip, const VoiceSettings& settings) {
@@ -127,19 +135,19 @@ void SdlMixerAudioBackend::start(VoiceId id, const AudioClip& clip, const VoiceS
   Mix_Chunk* chunk = chunkFor(clip);
   if (chunk == nullptr) return;
   const int loops = settings.loop ? -1 : 0;
-  int channel = Mix_PlayChannel(-1, chunk, loops);
+  int channel = mix_.playChannelTimed(-1, chunk, loops, -1);
   if (channel < 0 && owners_.size() < static_cast<size_t>(kMostMixChannels)) {
-    owners_.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2)),
+    owners_.resize(static_cast<size_t>(mix_.allocateChannels(static_cast<int>(owners_.size()) * 2)),
                    0);
-    channel = Mix_PlayChannel(-1, chunk, loops);
+    channel = mix_.playChannelTimed(-1, chunk, loops, -1);
   }
   if (channel < 0) {
-    spdlog::warn("Audio: no free mixer channel for clip '{}' ({})", clip.name(), Mix_GetError());
+    spdlog::warn("Audio: no free mixer channel for clip '{}' ({})", clip.name(), SDL_GetError());
     return;
   }
   // Set the volume and the pause at once, before the mixer thread has mixed much of the chunk.
   applyVolume(channel, settings);
-  if (paused_) Mix_Pause(channel);
+  if (paused_) mix_.pause(channel);
   owners_[static_cast<size_t>(channel)] = id;
   channels_[id] = channel;
 }
@@ -152,7 +160,7 @@ void SdlMixerAudioBackend::update(VoiceId id, const VoiceSettings& settings) {
 void SdlMixerAudioBackend::stop(VoiceId id) {
   const int channel = channelOf(id);
   if (channel >= 0) {
-    Mix_HaltChannel(channel);
+    mix_.haltChannel(channel);
     owners_[static_cast<size_t>(channel)] = 0;
   }
   channels_.erase(id);
@@ -161,15 +169,15 @@ void SdlMixerAudioBackend::stop(VoiceId id) {
 void SdlMixerAudioBackend::setPaused(bool paused) {
   paused_ = paused;
   if (paused) {
-    Mix_Pause(-1);
+    mix_.pause(-1);
   } else {
-    Mix_Resume(-1);
+    mix_.resume(-1);
   }
 }
 
 bool SdlMixerAudioBackend::sounding(VoiceId id) const {
   const int channel = channelOf(id);
-  return channel >= 0 && Mix_Playing(channel) != 0;
+  return channel >= 0 && mix_.playing(channel) != 0;
 }
 
 }  // namespace engine

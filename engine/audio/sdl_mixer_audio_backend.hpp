@@ -12,17 +12,22 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct SdlMixerLibrary;
+
 /// Plays voices through SDL_mixer: every clip is decoded whole into a chunk (WAV and OGG from
 /// files, samples from memory) on first use, and each voice gets a mixer channel of its own.
 ///
-/// open() never fails a run: when no audio device can be opened (a machine without sound, a
-/// server) it logs one warning and hands back a silent back-end instead. Only one mixer can be
-/// open in a process; a second open gives a silent back-end as well.
+/// open() never fails a run: when the mixer library cannot be loaded, or no audio device can be
+/// opened (a machine without sound, a server), it logs one warning and hands back a silent
+/// back-end instead. Only one mixer can be open in a process; a second open gives a silent
+/// back-end as well.
 class SdlMixerAudioBackend final : public AudioBackend {
  public:
   /// `driver` picks an SDL audio driver by name ("pulseaudio", "alsa", "dummy"); empty lets
-  /// SDL choose.
-  static std::unique_ptr<AudioBackend> open(const std::string& driver = {});
+  /// SDL choose. `library` names the mixer library's file, loaded here the first time; empty
+  /// means the one the game is built for (SdlMixerLibrary::kFile).
+  static std::unique_ptr<AudioBackend> open(const std::string& driver = {},
+                                            const std::string& library = {});
   ~SdlMixerAudioBackend() override;
   SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
   SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
@@ -37,7 +42,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   bool sounding(VoiceId id) const;
 
  private:
-  SdlMixerAudioBackend() = default;
+  explicit SdlMixerAudioBackend(const SdlMixerLibrary& mix) : mix_(mix) {}
 
   Mix_Chunk* chunkFor(const AudioClip& clip);
   int channelOf(VoiceId id) const;
@@ -50,6 +55,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   // handed to a new voice, and the old voice must not stop it.
   std::vector<VoiceId> owners_;
   bool paused_ = false;
+  const SdlMixerLibrary& mix_;
 };
 
 }  // namespace engine

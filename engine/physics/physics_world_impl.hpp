@@ -145,7 +145,8 @@ struct TriggerStep {
   size_t at;
 };
 
-/// The closest contact point of two solid volumes in a step, the one earlier in scene order first.
+/// A touching point of two solid volumes in a step (once collected, the closest of the pair), the
+/// one earlier in scene order first.
 struct SolidTouch {
   PairKey key;
   /// sorts as `key` does (see OverlapPair::order)
@@ -218,6 +219,18 @@ class PairFilter : public btOverlapFilterCallback {
 void colliderPoseInBody(const ColliderRecord& c, const Transform& body, glm::vec3 position,
                         glm::quat rotation, glm::vec3& outPosition, glm::quat& outRotation);
 
+/// Bullet keeps contact manifolds and narrowphase algorithms in pools it fills at construction,
+/// 4,096 of each by default: several megabytes written at once, a good part of a headless run's
+/// start-up. A whole match never holds more than 4 manifolds and 8 algorithms at a time (the
+/// solid pairs of the ball); Bullet takes from the heap once a pool is used up, so these sizes
+/// only decide where a rare extra one lives, never what the simulation does.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -225,7 +238,7 @@ struct PhysicsWorld::Impl {
   Impl& operator=(const Impl&) = delete;
 
   PhysicsWorld& owner;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{poolSizes()};
   PairDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "engine/resources/resource_error.hpp"
@@ -44,8 +43,12 @@ bool contentMatchesExtension(const std::filesystem::path& file, const std::strin
 std::unique_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string name,
                                            bool decode) {
   std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw ResourceError(file, "", "cannot be read");
+  // In blocks, not a character at a time: every image of a scene is read whole, headless too.
+  std::string bytes;
+  char block[64 * 1024];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<size_t>(in.gcount()));
+  if (!in.eof()) throw ResourceError(file, "", "cannot be read");
   if (!contentMatchesExtension(file, bytes.substr(0, 8))) {
     throw ResourceError(
         file, "", "not a readable image (its content is not of the kind its extension names)");

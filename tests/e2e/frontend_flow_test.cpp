@@ -327,6 +327,8 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
   {
     Launch game(display, home.path, "first");
     ASSERT_TRUE(game.waitFor("Scene 'SCENE0_Pre_Loader' loaded")) << game.log();
+    // The window sounds through the mixer library, which the game opens as the window goes up.
+    EXPECT_EQ(game.count("Audio: SDL_mixer on the 'dummy' driver"), 1) << game.log();
     // The consent form comes first, above the privacy page; the consent button answers it.
     ASSERT_TRUE(game.waitFor("Consent form shown.")) << game.log();
     auto form = game.screenshot();
@@ -438,6 +440,8 @@ TEST(FrontendFlow, APersonPlaysFromTheFirstLaunchIntoAMatchAndBack) {
     const size_t at = log.find("stopped at ");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.substr(at, 16), "stopped at 00:00") << log.substr(at, 40);
+    // Every clip the menus and the match played was decoded by the mixer.
+    EXPECT_EQ(game.count("cannot be decoded"), 0) << log;
   }
 
   {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -365,17 +368,41 @@ TEST(AudioClip, FromSamplesChecksItsShape) {
   EXPECT_NE(clip->serial(), AudioClip::fromSamples("other", {0.0f}, 1, 10)->serial());
 }
 
-TEST(SdlMixerAudioBackend, FallsBackToSilenceWithoutADevice) {
-  const auto backend = SdlMixerAudioBackend::open("no-such-driver");
-  ASSERT_NE(backend, nullptr);
-  EXPECT_EQ(backend->name(), "silent");
-  World world;
-  AudioSystem::install(world, SdlMixerAudioBackend::open("no-such-driver"));
-  AudioClip clip("beep", 0.1f, {});
-  auto& source = world.createObject("speaker").addComponent<AudioSource>();
-  source.clip = &clip;
-  source.play();
-  EXPECT_TRUE(source.isPlaying());
+struct SilentCase {
+  const char* driver;
+  const char* library;  // empty: the game's own
+  const char* warning;
+};
+
+// Without a device, or without the mixer library, a world plays silently after one warning.
+TEST(SdlMixerAudioBackend, FallsBackToSilenceWithoutADeviceOrTheMixerLibrary) {
+  for (const SilentCase& c : {
+           SilentCase{"no-such-driver", "", "Audio: no audio device ("},
+           SilentCase{"dummy", "libnutmeg-no-such-mixer.so.0",
+                      "Audio: libnutmeg-no-such-mixer.so.0 cannot be loaded ("},
+       }) {
+    SCOPED_TRACE(c.driver);
+    std::ostringstream logged;
+    const auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+        "audio", std::make_shared<spdlog::sinks::ostream_sink_mt>(logged)));
+    World world;
+    AudioSystem::install(world, SdlMixerAudioBackend::open(c.driver, c.library));
+    spdlog::set_default_logger(previous);
+    EXPECT_EQ(world.system<AudioSystem>()->backend().name(), "silent");
+    const std::string log = logged.str();
+    EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+    size_t warnings = 0;
+    for (size_t at = log.find("[warning]"); at != std::string::npos;
+         at = log.find("[warning]", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, 1u) << log;
+    AudioClip clip("beep", 0.1f, {});
+    auto& source = world.createObject("speaker").addComponent<AudioSource>();
+    source.clip = &clip;
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+  }
 }
 
 TEST(SdlMixerAudioBackend, PlaysThroughTheMixer) {

@@ -546,6 +546,31 @@ TEST_F(PhysicsTest, ContactStayComesOncePerStepForEachTouchingPair) {
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
 }
 
+// The simulation keeps room for a few dozen touching pairs at once, far more than a match needs;
+// a crowd beyond that still touches, rests and reports like a single ball.
+TEST_F(PhysicsTest, ACrowdOfRestingBallsBeyondTheReservedPairsStillTouchesTheGround) {
+  GameObject& g = ground();
+  Recorder& groundLog = g.addComponent<Recorder>();
+  std::vector<GameObject*> balls;
+  std::vector<Recorder*> logs;
+  for (int i = 0; i < 300; ++i) {
+    GameObject& ball = sphere("ball" + std::to_string(i),
+                              {-15.0f + 1.5f * (i % 20), 0.5f, -15.0f + 2.0f * (i / 20)});
+    body(ball, false, true);
+    balls.push_back(&ball);
+    logs.push_back(&ball.addComponent<Recorder>());
+  }
+  step(20);
+  groundLog.take();
+  for (Recorder* log : logs) log->take();
+  step();
+  EXPECT_EQ(groundLog.take().size(), balls.size());
+  for (size_t i = 0; i < balls.size(); ++i) {
+    ASSERT_EQ(logs[i]->take(), Log{"contact ground"}) << balls[i]->name();
+    ASSERT_NEAR(balls[i]->transform().position().y, 0.5f, 0.02f) << balls[i]->name();
+  }
+}
+
 TEST_F(PhysicsTest, VolumesOnChildrenMoveWithTheBodyAndReportToItsObject) {
   GameObject& g = ground();
   GameObject& bar = object("bar", {0, 0.5f, 0});

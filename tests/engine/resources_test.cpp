@@ -74,6 +74,24 @@ TEST_F(ResourcesTest, TextureLoadsByPathWithoutExtensionOnce) {
   EXPECT_EQ(resources->load<Texture>("Textures/uniform_chile.png"), t);
 }
 
+// A file is read in blocks: one spanning several of them arrives whole, to its last pixel.
+TEST_F(ResourcesTest, AnImageFileLargerThanAReadBlockArrivesWhole) {
+  const int side = 256;  // noise does not compress: about 256 KB of PNG
+  std::vector<unsigned char> px(static_cast<size_t>(side) * side * 4);
+  unsigned state = 12345;
+  for (unsigned char& c : px) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<unsigned char>(state >> 24);
+  }
+  const auto file = root / "Textures/noise.png";
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_NE(stbi_write_png(file.c_str(), side, side, 4, px.data(), side * 4), 0);
+  ASSERT_GT(std::filesystem::file_size(file), 3u * 64u * 1024u);
+  Texture* t = resources->load<Texture>("Textures/noise");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->pixels(), px);
+}
+
 TEST_F(ResourcesTest, PathsThatNameNoImageGiveNull) {
   write("Textures/kit_only.material.json", "{}");
   write("Textures/readme.txt", "not an image");
