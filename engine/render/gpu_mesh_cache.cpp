@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/render/draw_list.hpp"
@@ -74,7 +73,7 @@ GpuMeshCache::~GpuMeshCache() {
   }
 }
 
-const GpuMeshCache::Entry& GpuMeshCache::prepare(Mesh& mesh, unsigned instanceBuffer) {
+GpuMeshCache::Entry& GpuMeshCache::prepare(Mesh& mesh, unsigned instanceBuffer) {
   auto it = entries_.find(&mesh);
   if (it == entries_.end()) return upload(mesh, instanceBuffer);
   Entry& e = it->second;
@@ -154,16 +153,8 @@ void GpuMeshCache::bindInstances(unsigned instanceBuffer, size_t first) {
                         reinterpret_cast<const void*>(base + offsetof(InstanceData, colour)));
 }
 
-GpuMeshCache::Entry& GpuMeshCache::entryOf(const Mesh& mesh) {
-  auto it = entries_.find(&mesh);
-  if (it == entries_.end())
-    throw std::logic_error("posed copies of mesh '" + mesh.name() + "' before it was prepared");
-  return it->second;
-}
-
-void GpuMeshCache::bindPosed(Mesh& mesh, unsigned posed, uint32_t firstVertex,
+void GpuMeshCache::bindPosed(Entry& e, unsigned posed, uint32_t firstVertex,
                              unsigned instanceBuffer) {
-  Entry& e = entryOf(mesh);
   if (e.posedArray == 0) {
     glGenVertexArrays(1, &e.posedArray);
     glBindVertexArray(e.posedArray);
@@ -181,9 +172,9 @@ void GpuMeshCache::bindPosed(Mesh& mesh, unsigned posed, uint32_t firstVertex,
   pointAtPosed(posed, firstVertex, true);
 }
 
-void GpuMeshCache::bindPosedShadows(Mesh& mesh, unsigned posed, uint32_t firstVertex,
-                                    uint32_t copies, unsigned instanceBuffer) {
-  Entry& e = entryOf(mesh);
+void GpuMeshCache::bindPosedShadows(Entry& e, const Mesh& mesh, unsigned posed,
+                                    uint32_t firstVertex, uint32_t copies,
+                                    unsigned instanceBuffer) {
   if (e.posedShadowArray == 0) {
     glGenVertexArrays(1, &e.posedShadowArray);
     glBindVertexArray(e.posedShadowArray);

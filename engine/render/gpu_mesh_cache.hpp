@@ -54,16 +54,16 @@ class GpuMeshCache {
   GpuMeshCache& operator=(const GpuMeshCache&) = delete;
 
   /// The mesh's vertex array, current with its revision; the vertex array stays bound.
-  const Entry& prepare(Mesh& mesh, unsigned instanceBuffer);
+  Entry& prepare(Mesh& mesh, unsigned instanceBuffer);
   /// Points the instance attributes of the bound vertex array at instance `first` onwards.
   static void bindInstances(unsigned instanceBuffer, size_t first);
   /// Binds the vertex array that draws the posed copy of `mesh` whose vertices start at
-  /// `firstVertex` in `posed`. The mesh must have been prepared.
-  void bindPosed(Mesh& mesh, unsigned posed, uint32_t firstVertex, unsigned instanceBuffer);
+  /// `firstVertex` in `posed`; `e` is what prepare() gave for it.
+  void bindPosed(Entry& e, unsigned posed, uint32_t firstVertex, unsigned instanceBuffer);
   /// The same for the shadows of `copies` posed copies side by side from `firstVertex` on:
   /// `copies` times the mesh's index count, drawn from index 0.
-  void bindPosedShadows(Mesh& mesh, unsigned posed, uint32_t firstVertex, uint32_t copies,
-                        unsigned instanceBuffer);
+  void bindPosedShadows(Entry& e, const Mesh& mesh, unsigned posed, uint32_t firstVertex,
+                        uint32_t copies, unsigned instanceBuffer);
   /// The values a mesh without normals, UVs or skin reads: straight up, the texture's corner,
   /// no joints. They are context state, so the renderer sets them before it draws.
   static void setMissingAttributes();
@@ -75,7 +75,6 @@ class GpuMeshCache {
 
  private:
   Entry& upload(Mesh& mesh, unsigned instanceBuffer);
-  Entry& entryOf(const Mesh& mesh);
 
   std::unordered_map<const Mesh*, Entry> entries_;
   size_t uploads_ = 0;

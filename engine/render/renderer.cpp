@@ -183,18 +183,18 @@ void Renderer::drawBatches() {
     // models' counter-clockwise fronts arrive clockwise, unless the model mirrors them back.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
 
-    const GpuMeshCache::Entry& mesh = meshes_->prepare(*batch.mesh, instanceBuffer_);
+    GpuMeshCache::Entry& mesh = meshes_->prepare(*batch.mesh, instanceBuffer_);
     int64_t indexCount = std::min<int64_t>(batch.indexCount, mesh.indexCount);
     if (batch.firstSkin >= 0) {
       // Posed copies, drawn like a rigid mesh at the origin; a shadow call covers its run of
       // slots, the index list once per copy.
       const uint32_t firstVertex = list_.skins()[static_cast<size_t>(batch.firstSkin)].firstVertex;
       if (batch.pass == DrawPass::Shadow) {
-        meshes_->bindPosedShadows(*batch.mesh, skinning_->posed(), firstVertex, batch.skinCount,
-                                  instanceBuffer_);
+        meshes_->bindPosedShadows(mesh, *batch.mesh, skinning_->posed(), firstVertex,
+                                  batch.skinCount, instanceBuffer_);
         indexCount *= batch.skinCount;
       } else {
-        meshes_->bindPosed(*batch.mesh, skinning_->posed(), firstVertex, instanceBuffer_);
+        meshes_->bindPosed(mesh, skinning_->posed(), firstVertex, instanceBuffer_);
       }
     }
     GpuMeshCache::bindInstances(instanceBuffer_, batch.firstInstance);
