@@ -483,6 +483,8 @@ TEST_F(PreferenceStoreFile, WhatIsNotDamagedIsNeverMovedAside) {
               return store.getInt("ScoreLocal") == 9 ? 0 : 11;
             }),
             0);
+  // Only root reads a file it made unreadable: give the owner back its rights to look.
+  fs::permissions(unreadable, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(readBytes(unreadable), sound) << "the file was touched";
   EXPECT_TRUE(movedAside(folder_).empty());
 
