@@ -53,16 +53,18 @@ void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long fram
   const MatchFigures& f = trace.figures();
   const std::string_view home = countryOf(store, Constants::SELECTED_TEAM_PLAYER_ID);
   const std::string_view away = countryOf(store, Constants::SELECTED_TEAM_OPPONENT_ID);
-  std::printf("\r  %02d:%02d   %.*s %d - %d %.*s  ", f.minute, f.second,
-              static_cast<int>(home.size()), home.data(), f.score[0], f.score[1],
-              static_cast<int>(away.size()), away.data());
-  std::fflush(stdout);
+  char line[128];
+  std::snprintf(line, sizeof line, "  %02d:%02d   %.*s %d - %d %.*s  ", f.minute, f.second,
+                static_cast<int>(home.size()), home.data(), f.score[0], f.score[1],
+                static_cast<int>(away.size()), away.data());
+  platform::showLiveLine(line);
 }
 
 // Finishes the trace and prints the closing line on a line of its own: after the live line, or
 // after the "^C" that the terminal echoed when Ctrl-C stopped the run.
 void endRun(MatchTrace& trace, bool live) {
   trace.finish();
+  platform::showLiveLine("");
   if (live || (stopRequested() && ::isatty(STDOUT_FILENO) == 1)) std::printf("\n");
   std::printf("%s\n", trace.closingLine().c_str());
 }
@@ -173,7 +175,6 @@ int runGame(const Options& given) {
           ? *options.seed
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   world.random().reseed(seed);
-  spdlog::info("seed {}", seed);
 
   const std::filesystem::path assets = assetRoot(options);
   GameSystemsOptions game;
@@ -205,6 +206,9 @@ int runGame(const Options& given) {
                                              : storeFile.has_parent_path()
                                                  ? storeFile.parent_path()
                                                  : std::filesystem::path(".");
+    // The whole log beside the store; warnings and errors on standard error.
+    platform::keepPlatformLogIn(dataFolder.empty() ? dataFolder : dataFolder / "nutmeg.log");
+    spdlog::info("seed {}", seed);
     platform::OnlineServices::install(w, store, platform::services().settings->services, dataFolder,
                                       platform::programBuildId(NUTMEG_VERSION));
     // The ad network answers from its own thread in a window; headless, in step with the frames.

@@ -41,7 +41,8 @@ void AppOpenAdScript::LoadAppOpenAd() {
 }
 
 void AppOpenAdScript::ShowAppOpenAd() {
-  spdlog::error("Showing.");
+  // Nothing failed here: the line only marks the attempt.
+  spdlog::info("Showing.");
   if (const AdmobManagerScript* m = manager(); m != nullptr && m->isAdIsShowing) {
     spdlog::info("App open ad held back while another ad is showing.");
     heldBack_ = true;

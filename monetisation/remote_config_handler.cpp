@@ -101,9 +101,16 @@ void RemoteConfigHandler::signInStep(const ChainPtr& chain, std::function<void()
     next();
     return;
   }
-  c.signInAnonymously([next = std::move(next)](const std::string& error) {
+  c.signInAnonymously([next = std::move(next), offline = c.offline()](const std::string& error) {
     if (!error.empty()) {
-      spdlog::error("RemoteConfigHandler: {}", error);
+      // Without a back end (the default) the authored switches are what the game runs on: no
+      // fault to report.
+      if (offline) {
+        spdlog::info("RemoteConfigHandler: {}; the authored switches stay",
+                     platform::ServicesConnection::offlineError());
+      } else {
+        spdlog::error("RemoteConfigHandler: {}", error);
+      }
       return;
     }
     next();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/store/preference_store.hpp"
+#include "tests/app/own_config.hpp"
 #include "tests/match/match_run.hpp"
 
 namespace {
@@ -184,6 +185,31 @@ TEST(App, AnOutputThatCannotBeWrittenFailsTheRun) {
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(shot.exitCode, 1);
   EXPECT_NE(shot.err.find("/dev/full: cannot write the PNG"), std::string::npos) << shot.err;
+}
+
+// Without a back end (the default) a whole run from boot to full time shows a player no warning
+// and no error on standard error, only where the whole log went; the log beside the store holds
+// the information lines.
+TEST(App, ADefaultOfflineRunShowsNoWarningAndSaysWhereTheLogIs) {
+  match_test::ScratchDir dir("app_default_log");
+  const apptest::OwnConfig config(dir.path);
+  const char* had = std::getenv("NUTMEG_LOG");
+  const std::string old = had != nullptr ? had : "";
+  ::setenv("NUTMEG_LOG", "", 1);
+  const BinaryRun r = match_test::runBinary({"--headless", "--autoplay", "--seed", "5"}, dir.path,
+                                            "default", false);
+  had != nullptr ? ::setenv("NUTMEG_LOG", old.c_str(), 1) : ::unsetenv("NUTMEG_LOG");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("FT ", 0), 0u) << r.out;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[info]"), std::string::npos) << r.err;
+  const std::filesystem::path log = dir.path / "nutmeg.log";
+  EXPECT_NE(r.err.find("the whole log is in " + log.string()), std::string::npos) << r.err;
+  std::ifstream in(log);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("[info] seed 5\n"), std::string::npos) << kept.substr(0, 400);
+  EXPECT_NE(kept.find("[info] RemoteConfigHandler: services: offline"), std::string::npos);
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem:
   const std::filesystem::path out = dir / (label + ".out");
   const std::filesystem::path err = dir / (label + ".err");
   run.prefs = dir / (label + ".db");
-  std::string cmd = shellQuote(NUTMEG_BINARY);
+  // The runs' tests read the game's information lines, which a default run keeps off standard
+  // error; a test that wants the default level sets NUTMEG_LOG to the empty string.
+  std::string cmd = "NUTMEG_LOG=${NUTMEG_LOG-info} " + shellQuote(NUTMEG_BINARY);
   for (const auto& a : args) cmd += " " + shellQuote(a);
   if (withTrace) cmd += " --trace " + shellQuote(trace.string());
   if (std::find(args.begin(), args.end(), "--prefs") == args.end())

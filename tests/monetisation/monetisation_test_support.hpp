@@ -153,15 +153,19 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<std::string>& lines() const { return sink_->lines; }
+  /// The level of each line, in the same order.
+  const std::vector<spdlog::level::level_enum>& levels() const { return sink_->levels; }
 
  private:
   class Sink : public spdlog::sinks::base_sink<std::mutex> {
    public:
     std::vector<std::string> lines;
+    std::vector<spdlog::level::level_enum> levels;
 
    protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
       lines.emplace_back(msg.payload.data(), msg.payload.size());
+      levels.push_back(msg.level);
     }
     void flush_() override {}
   };

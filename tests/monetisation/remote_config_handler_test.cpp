@@ -143,8 +143,9 @@ TEST_F(RemoteSwitchesTest, TheSessionIsKeptInTheStoreAndReusedByTheNextLaunch) {
   EXPECT_TRUE(fetches[0]["auth"].get<std::string>().starts_with("Bearer "));
 }
 
-// Offline, a server that is down, or one that answers badly: one error naming where it failed,
-// the authored values stay and the chain is not tried again.
+// Offline, a server that is down, or one that answers badly: one line naming where it failed,
+// the authored values stay and the chain is not tried again. Offline is the default state of a
+// game without a back end: its line is information, every other case an error.
 TEST_F(RemoteSwitchesTest, AFailedChainLogsOneErrorAndKeepsTheAuthoredSwitches) {
   struct Case {
     const char* what;
@@ -155,7 +156,7 @@ TEST_F(RemoteSwitchesTest, AFailedChainLogsOneErrorAndKeepsTheAuthoredSwitches) 
     nlohmann::json switches = {{"BannerAd", false}};
   };
   const Case cases[] = {
-      {"offline", {}, true, false, {"sign-in failed", "services.url is empty"}},
+      {"offline", {}, true, false, {"offline", "services.url is empty", "authored switches stay"}},
       {"server down", {}, false, true, {"sign-in failed", "/v1/auth/anonymous", "no connection"}},
       {"sign-in answers garbage",
        {"signin=garbage"},
@@ -212,6 +213,11 @@ TEST_F(RemoteSwitchesTest, AFailedChainLogsOneErrorAndKeepsTheAuthoredSwitches) 
     w.frames(30);
     ASSERT_EQ(svctest::countLogged(caseLog, "RemoteConfigHandler"), 1);
     for (const auto& m : c.mentions) EXPECT_TRUE(svctest::logged(caseLog, m)) << m;
+    for (size_t i = 0; i < caseLog.lines().size(); ++i) {
+      if (caseLog.lines()[i].find("RemoteConfigHandler") == std::string::npos) continue;
+      EXPECT_EQ(caseLog.levels()[i], c.offline ? spdlog::level::info : spdlog::level::err)
+          << caseLog.lines()[i];
+    }
     EXPECT_FALSE(h.isInitialized);
     for (Field f : kFields) EXPECT_TRUE(h.*f);
     RemoteConfigHandler::Instance = nullptr;
