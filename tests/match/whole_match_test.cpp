@@ -15,7 +15,16 @@ namespace {
 using match_test::BinaryRun;
 using nlohmann::json;
 
+// Under AddressSanitizer a match costs some twenty times its CPU. Four whole matches still take
+// every path of a match through the checkers; what twenty seeds show between them (every part
+// of the game) is a property of the rules, which the build without the sanitizers checks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSeeds = 4;
+constexpr bool kEveryPartOfTheGame = false;
+#else
 constexpr int kSeeds = 20;
+constexpr bool kEveryPartOfTheGame = true;
+#endif
 
 std::vector<std::string> matchArgs(int seed) {
   // The frame cap only ends a run that would otherwise never reach full time (a match takes
@@ -197,8 +206,9 @@ void checkOpenPlayGoesBothWays(const BinaryRun& r) {
   EXPECT_GT(shots[1], 0);
 }
 
-// Seeds 1 to 20, played at the clock's own pace, all at once: every one reaches full time, and
-// between them they show every part of the game. These are the matches the figures are about.
+// Seeds 1 to 20 (1 to 4 under the sanitizers), played at the clock's own pace, all at once: every
+// one reaches full time, and between them they show every part of the game. These are the
+// matches the figures are about.
 TEST(WholeMatch, TwentySeedsReachFullTimeAndPlayEveryPartOfTheGame) {
   match_test::ScratchDir dir("whole_match");
   std::vector<std::vector<std::string>> args;
@@ -212,7 +222,7 @@ TEST(WholeMatch, TwentySeedsReachFullTimeAndPlayEveryPartOfTheGame) {
     checkHalfTimeKickOff(r);
     checkNeverStuck(r);
   }
-  checkEveryPartOfTheGame(runs);
+  if (kEveryPartOfTheGame) checkEveryPartOfTheGame(runs);
 }
 
 TEST(WholeMatch, TheSameSeedPlaysTheSameMatchAndTheBuiltInPlayerTakesPart) {
