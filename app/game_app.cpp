@@ -199,13 +199,14 @@ int runGame(const Options& given) {
   game.afterStore = [&](engine::World& w, const GameSystems& systems) {
     systems.trace.setPositionInterval(options.tracePositions);
     engine::PreferenceStore& store = systems.prefs.store();
-    // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
-    // in memory too (no crash reports then).
+    // Beside the store: the analytics queue and crash reports. A store kept in memory (asked
+    // for, or because its file cannot be used, such as a folder given as --prefs) keeps them in
+    // memory too (no crash reports then), and makes nothing beside its file.
     const std::filesystem::path& storeFile = store.file();
-    const std::filesystem::path dataFolder = storeFile == ":memory:" ? std::filesystem::path()
-                                             : storeFile.has_parent_path()
-                                                 ? storeFile.parent_path()
-                                                 : std::filesystem::path(".");
+    const std::filesystem::path dataFolder =
+        storeFile == ":memory:" || !store.persistent() ? std::filesystem::path()
+        : storeFile.has_parent_path()                  ? storeFile.parent_path()
+                                                       : std::filesystem::path(".");
     // The whole log beside the store; warnings and errors on standard error.
     platform::keepPlatformLogIn(dataFolder.empty() ? dataFolder : dataFolder / "nutmeg.log");
     spdlog::info("seed {}", seed);

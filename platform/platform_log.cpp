@@ -47,6 +47,31 @@ bool sameDestination(std::FILE* out, std::FILE* err) {
          sa.st_ino == sb.st_ino;
 }
 
+// The message with every control character but the tab written as an escape: "\n", "\r",
+// "\x1b".
+class EscapedMessage : public spdlog::custom_flag_formatter {
+ public:
+  void format(const spdlog::details::log_msg& msg, const std::tm&,
+              spdlog::memory_buf_t& dest) override {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : msg.payload) {
+      const auto u = static_cast<unsigned char>(c);
+      if ((u >= 0x20 && u != 0x7f) || c == '\t') {
+        dest.push_back(c);
+      } else if (c == '\n' || c == '\r') {
+        dest.push_back('\\');
+        dest.push_back(c == '\n' ? 'n' : 'r');
+      } else {
+        const char escape[] = {'\\', 'x', kHex[u >> 4], kHex[u & 0xf]};
+        dest.append(escape, escape + sizeof escape);
+      }
+    }
+  }
+  std::unique_ptr<custom_flag_formatter> clone() const override {
+    return std::make_unique<EscapedMessage>();
+  }
+};
+
 }  // namespace
 
 // Writes each line to `err`, stepping around the live line on `out` when both land in one place.
@@ -99,10 +124,16 @@ LiveLineLog* liveLineOf(const std::shared_ptr<spdlog::logger>& logger) {
 
 }  // namespace
 
+std::unique_ptr<spdlog::formatter> makeLogFormatter() {
+  auto formatter = std::make_unique<spdlog::pattern_formatter>();
+  formatter->add_flag<EscapedMessage>('*').set_pattern("[%l] %*");
+  return formatter;
+}
+
 std::shared_ptr<spdlog::logger> makeLiveLineLogger(std::FILE* out, std::FILE* err,
                                                    bool interleaved) {
   auto sink = std::make_shared<LiveLineLog>(out, err, interleaved);
-  sink->set_pattern("[%l] %v");
+  sink->set_formatter(makeLogFormatter());
   return std::make_shared<spdlog::logger>("nutmeg", sink);
 }
 
@@ -141,7 +172,7 @@ void keepPlatformLogIn(const std::filesystem::path& file) {
       auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
       const spdlog::level::level_enum kept = std::min(shown, kKeptInFile);
       sink->set_level(kept);
-      sink->set_pattern("[%l] %v");
+      sink->set_formatter(makeLogFormatter());
       logger->sinks().push_back(sink);
       logger->set_level(kept);
       logger->flush_on(spdlog::level::trace);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <spdlog/formatter.h>
 #include <spdlog/logger.h>
 
 #include <cstdio>
@@ -10,6 +11,9 @@
 namespace platform {
 
 /// The platform log: the game's diagnostics as single lines, "[level] text", on standard error.
+/// Text from outside (a settings value, a file name, an answer) may hold control characters; a
+/// line shows them escaped ("\x1b", "\n"), so that none reaches the terminal as a command or
+/// breaks the line.
 /// Makes the "nutmeg" logger the default one on the first call and returns it on later calls,
 /// so any part of the program may ask for it first. Standard error shows warnings and errors;
 /// NUTMEG_LOG=info (or debug, trace, warn, error, critical, off) says how much it shows instead.
@@ -32,5 +36,7 @@ void showLiveLine(const std::string& text);
 std::shared_ptr<spdlog::logger> makeLiveLineLogger(std::FILE* out, std::FILE* err,
                                                    bool interleaved);
 void showLiveLineOn(const std::shared_ptr<spdlog::logger>& logger, const std::string& text);
+/// The formatter of those lines: "[level] text" with the text's control characters escaped.
+std::unique_ptr<spdlog::formatter> makeLogFormatter();
 
 }  // namespace platform
