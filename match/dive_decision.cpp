@@ -14,14 +14,14 @@
 #include "match/match_events.hpp"
 #include "match/scene_tags.hpp"
 
-DiveDecision judgeDive(glm::vec3 keeperForward, glm::vec3 ballVelocity, bool ballKinematic) {
+DiveDecision judgeDive(glm::vec3 keeperForward, glm::vec3 ballVelocity, bool ballHeld) {
   DiveDecision d;
   d.speed = glm::length(ballVelocity);
   const glm::vec3 direction = d.speed > 0.00001f ? ballVelocity / d.speed : glm::vec3(0.0f);
   // Rounding can push the dot product of two unit vectors just past 1.
   const float cosine = std::clamp(glm::dot(keeperForward, direction), -1.0f, 1.0f);
   d.angle = std::acos(cosine) * 57.0f;
-  d.dive = d.angle > 90.0f && d.angle < 270.0f && d.speed > 5.0f && !ballKinematic;
+  d.dive = d.angle > 90.0f && d.angle < 270.0f && d.speed > 5.0f && !ballHeld;
   return d;
 }
 
@@ -37,8 +37,9 @@ void reactToDiveVolume(const engine::GameObject& volume, engine::Collider& other
   if (keeper == nullptr || !ball.compareTag(Tags::BALL)) return;
   const engine::Rigidbody* body = ball.getComponent<engine::Rigidbody>();
   if (body == nullptr) return;
-  const DiveDecision d =
-      judgeDive(keeper->transform().forward(), body->velocity(), body->kinematic());
+  // A ball in the keeper's hands is held even before the hold makes it kinematic: he keeps it.
+  const bool held = body->kinematic() || keeper->ballInHands();
+  const DiveDecision d = judgeDive(keeper->transform().forward(), body->velocity(), held);
   if (low) spdlog::info("det {} speed {}", d.angle, d.speed);
   if (!d.dive) return;
   const std::string side = diveSide(volume);

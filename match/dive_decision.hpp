@@ -22,7 +22,8 @@ struct DiveDecision {
   bool dive = false;
 };
 
-DiveDecision judgeDive(glm::vec3 keeperForward, glm::vec3 ballVelocity, bool ballKinematic);
+/// `ballHeld`: the ball is kinematic or in the keeper's hands.
+DiveDecision judgeDive(glm::vec3 keeperForward, glm::vec3 ballVelocity, bool ballHeld);
 
 /// The side a dive volume stands for, from its tag: "left", "right", or empty for another tag.
 std::string diveSide(const engine::GameObject& volume);

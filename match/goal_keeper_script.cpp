@@ -130,6 +130,11 @@ bool GoalKeeper_Script::holdsBall() const {
          state == GoalKeeper_State::PASS_HAND;
 }
 
+bool GoalKeeper_Script::ballInHands() const {
+  if (state == GoalKeeper_State::PASS_HAND) return ballBody_ != nullptr && ballBody_->kinematic();
+  return holdsBall();
+}
+
 void GoalKeeper_Script::handleStoleBall() {
   play(kRunning);
   if (sphere != nullptr) runToward(sphere->transform().position());

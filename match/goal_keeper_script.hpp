@@ -36,6 +36,9 @@ class GoalKeeper_Script : public engine::Component {
   /// True from the pick-up to the end of the throw-out: the ball is in his hands or about to
   /// leave them.
   bool holdsBall() const;
+  /// True while the ball is in his hands: from the pick-up until the throw lets it go. A keeper
+  /// with the ball in his hands does not dive.
+  bool ballInHands() const;
 
   /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>

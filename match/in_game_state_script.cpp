@@ -94,6 +94,12 @@ void InGameState_Script::initialize() {
 
 float InGameState_Script::frameTime() const { return world().time().deltaTime(); }
 
+float InGameState_Script::aimStep() const {
+  // Written as a share of the tuned frame, so that at 60 frames a second the step is exactly
+  // the tenth of the stick it was tuned as.
+  return sphere->fHorizontal / 10.0f * (frameTime() / AIM_FRAME);
+}
+
 void InGameState_Script::onUpdate() {
   timeToChangeState -= frameTime();
   if (!(timeToChangeState < 0.0f)) return;
@@ -236,15 +242,12 @@ void InGameState_Script::handlePrepareToKickOff() {
     if (MatchEventLog* log = MatchEvents::of(world())) log->taker("kick_off", kicker->gameObject());
   };
   if (scoredbyvisiting || scoredbylocal) {
-    // The kick-off takes the ball from whoever holds it: half time may find it in a keeper's
-    // hands, and he would otherwise throw it out of the centre spot with the clock running.
-    for (engine::GameObject* k : {keeper, keeper_oponent}) {
-      auto* script = k != nullptr ? k->getComponent<GoalKeeper_Script>() : nullptr;
-      if (script == nullptr || !script->holdsBall()) continue;
-      script->sendHome();
-      if (engine::Rigidbody* body = ballBody()) body->setKinematic(false);
-      ball.setPosition(spot);
-    }
+    // The kick-off starts with a free ball whatever came before: half time may find it in a
+    // keeper's hands, and a keeper's wind-up may have carried it, still held, into his own goal.
+    // A ball left kinematic would stay on the spot for the rest of the match.
+    keepersLetGo();
+    if (engine::Rigidbody* body = ballBody()) body->setKinematic(false);
+    ball.setPosition(spot);
   }
   if (scoredbyvisiting) placeKicker(passer, passed, glm::vec3(0.0f, 0.0f, 1.0f));
   if (scoredbylocal) placeKicker(passer_oponent, passed_oponent, glm::vec3(0.0f, 0.0f, -1.0f));
@@ -310,13 +313,22 @@ void InGameState_Script::holdBallAt(glm::vec3 position) {
   if (sphere != nullptr) sphere->transform().setPosition(position);
 }
 
-void InGameState_Script::releaseBall(glm::vec3 force) {
+void InGameState_Script::releaseBall(glm::vec3 force, engine::GameObject* kicker) {
   engine::Rigidbody* body = ballBody();
   if (body == nullptr || !body->kinematic()) return;
+  // The taker's kick is his touch: a restart he sends straight out goes to the other side.
+  if (kicker != nullptr) lastTouched = kicker;
   body->setKinematic(false);
   body->setVelocity(glm::vec3(0.0f));
   body->setAngularVelocity(glm::vec3(0.0f));
   body->addForce(force);
+}
+
+void InGameState_Script::keepersLetGo() {
+  for (engine::GameObject* k : {keeper, keeper_oponent}) {
+    auto* script = k != nullptr ? k->getComponent<GoalKeeper_Script>() : nullptr;
+    if (script != nullptr && script->holdsBall()) script->sendHome();
+  }
 }
 
 glm::vec3 InGameState_Script::handPosition(const Player_Script& player) const {
@@ -383,6 +395,7 @@ void InGameState_Script::handleThrowIn() {
   setAllPlayers(Player_State::RESTING);
   if (sphere == nullptr) return;
   sphere->owner = nullptr;
+  keepersLetGo();
 
   const bool visitors = visitorsThrowIn();
   candidateToThrowIn = SearchPlayerNearBall(visitors ? oponents : players);
@@ -421,7 +434,7 @@ void InGameState_Script::handleThrowInChasing() {
 
   engine::Animation* anim = animationOf(candidateToThrowIn);
   if (!visitorsThrowIn()) {
-    target_throw_in.z += sphere->fHorizontal / 10.0f;
+    target_throw_in.z += aimStep();
     if (sphere->bPassButton) {
       if (anim != nullptr) anim->play(kThrowClip);
       state = InGameState::THROW_IN_DOING;
@@ -448,11 +461,11 @@ void InGameState_Script::handleThrowInDoing() {
   const float t = clip != nullptr ? clip->normalizedTime() : 0.0f;
   const glm::vec3 force = thrower->transform().forward() * 4000.0f + glm::vec3(0.0f, 1300.0f, 0.0f);
   if (t < 0.5f && body->kinematic()) sphere->transform().setPosition(handPosition(*thrower));
-  if (t >= 0.5f) releaseBall(force);
+  if (t >= 0.5f) releaseBall(force, candidateToThrowIn);
 
   if (anim == nullptr || !anim->isPlaying(kThrowClip)) {
     // A clip that ends within one frame never shows its half-way point: the throw still goes.
-    releaseBall(force);
+    releaseBall(force, candidateToThrowIn);
     state = InGameState::THROW_IN_DONE;
   }
 }
@@ -475,6 +488,7 @@ void InGameState_Script::handleCorner() {
   setAllPlayers(Player_State::RESTING);
   if (sphere == nullptr) return;
   sphere->owner = nullptr;
+  keepersLetGo();
   if (local) {
     PutPlayersInCornerArea(players, TypePlayer::DEFENDER);
     PutPlayersInCornerArea(oponents, TypePlayer::ATTACKER);
@@ -512,7 +526,7 @@ void InGameState_Script::handleCornerChasing() {
   engine::Animation* anim = animationOf(candidateToThrowIn);
   if (!localSideTouchedLast()) {
     // The camera stands behind the taker now, so its right is the taker's left-right.
-    target_throw_in += transform().right() * (sphere->fHorizontal / 10.0f);
+    target_throw_in += transform().right() * aimStep();
     if (sphere->bPassButton) {
       if (anim != nullptr) anim->play(kBackwardsClip);
       state = InGameState::CORNER_DOING;
@@ -546,9 +560,9 @@ void InGameState_Script::handleCornerDoing2() {
   engine::Animation* anim = animationOf(candidateToThrowIn);
   engine::AnimationState* clip = anim != nullptr ? anim->state(kCornerClip) : nullptr;
   const glm::vec3 force = kicker->transform().forward() * 7000.0f + glm::vec3(0.0f, 3300.0f, 0.0f);
-  if (clip != nullptr && clip->normalizedTime() >= 0.5f) releaseBall(force);
+  if (clip != nullptr && clip->normalizedTime() >= 0.5f) releaseBall(force, candidateToThrowIn);
   if (anim == nullptr || !anim->isPlaying(kCornerClip)) {
-    releaseBall(force);
+    releaseBall(force, candidateToThrowIn);
     state = InGameState::CORNER_DONE;
   }
 }
@@ -565,6 +579,7 @@ void InGameState_Script::handleGoalKick() {
   }
   notStagedFor_ = 0.0f;
 
+  keepersLetGo();
   holdBallAt(goal_kick->position());
   engine::Transform& body = goalKeeper->transform();
   body.setRotation(goal_kick->rotation());
@@ -599,7 +614,7 @@ void InGameState_Script::handleGoalKickKicking() {
   auto kick = [&] {
     if (ball == nullptr || !ball->kinematic()) return;
     const float r = world().random().range(5000.0f, 12000.0f);
-    releaseBall(body.forward() * r + glm::vec3(0.0f, 3000.0f, 0.0f));
+    releaseBall(body.forward() * r + glm::vec3(0.0f, 3000.0f, 0.0f), goalKeeper);
   };
   if (clip != nullptr && clip->normalizedTime() >= 0.5f) kick();
   if (anim == nullptr || !anim->isPlaying(kCornerClip)) {

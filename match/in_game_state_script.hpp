@@ -88,6 +88,8 @@ class InGameState_Script : public engine::Component {
   /// scene units from the restart spot toward the centre spot where a dropped ball is put, so
   /// that it does not lie on the line it crossed
   static constexpr float DROP_INSET = 2.0f;
+  /// seconds; the frame the restart aim was tuned at (60 frames a second)
+  static constexpr float AIM_FRAME = 1.0f / 60.0f;
 
   /// Reads the stored team choices, hides the win and lose menus, starts or stops the own sound
   /// source, resets the time scale, applies kits and flags.
@@ -171,15 +173,22 @@ class InGameState_Script : public engine::Component {
   engine::Animation* animationOf(engine::GameObject* object) const;
   engine::Rigidbody* ballBody();
   void holdBallAt(glm::vec3 position);
-  /// Makes the ball dynamic and still, then adds `force` for one physics step; does nothing if
-  /// the ball is already free, so a restart's kick happens once.
-  void releaseBall(glm::vec3 force);
+  /// Makes the ball dynamic and still, then adds `force` for one physics step, and records the
+  /// kick as `kicker`'s touch; does nothing if the ball is already free, so a restart's kick
+  /// happens once.
+  void releaseBall(glm::vec3 force, engine::GameObject* kicker);
+  /// Sends home a keeper who still holds the ball when the referee takes it for a restart, so
+  /// that no keeper keeps a ball the referee has freed.
+  void keepersLetGo();
   glm::vec3 handPosition(const Player_Script& player) const;
   /// Counts a frame in which a restart could not be staged; after TAKER_SEARCH_LIMIT seconds
   /// the ball is dropped at `spot` and play goes on.
   void restartNotStaged(glm::vec3 spot);
   void dropBall(glm::vec3 spot);
   float frameTime() const;
+  /// scene units the stick moves a restart's aim point this frame: a tenth of `fHorizontal` per
+  /// AIM_FRAME, so six times the stick per second at any frame rate
+  float aimStep() const;
 
   engine::Rigidbody* ballBody_ = nullptr;
   float notStagedFor_ = 0.0f;

@@ -330,6 +330,18 @@ void MatchTrace::writePositions() {
   // One line however many intervals this frame covered; the next falls due at the next multiple.
   nextPosition_ = static_cast<long>(std::floor(now / positionInterval_)) + 1;
   const engine::GameObject* steered = ball_ != nullptr ? ball_->inputPlayer : nullptr;
+  // Every field player, local side first, so that one out of the ground or stuck can be seen.
+  std::string everyone = "[";
+  for (const auto* team : {&referee_->players, &referee_->oponents}) {
+    for (const engine::GameObject* p : *team) {
+      if (p == nullptr) continue;
+      if (everyone.size() > 1) everyone += ',';
+      everyone += "{\"name\":" + quoted(p->name()) + ",\"side\":\"" +
+                  sideName(team == &referee_->players ? 0 : 1) +
+                  "\",\"pos\":" + point(p->transform().position()) + "}";
+    }
+  }
+  everyone += ']';
   emit(begin("pos")
            .raw("ball", ball_ != nullptr ? point(ball_->transform().position()) : "null")
            .raw("keepers", "[" + positionOrNull(referee_->keeper) + "," +
@@ -337,7 +349,8 @@ void MatchTrace::writePositions() {
            .raw("steered", steered != nullptr
                                ? "{\"name\":" + quoted(steered->name()) +
                                      ",\"pos\":" + point(steered->transform().position()) + "}"
-                               : "null"));
+                               : "null")
+           .raw("players", everyone));
 }
 
 void MatchTrace::componentDestroyed(engine::Component& c) {

@@ -100,7 +100,8 @@ class MatchTrace : public MatchEventLog {
   bool matchRunning() const { return referee_ != nullptr; }
   /// "FT 2-1 win" after the result was shown, else "stopped at 37:12 1-0".
   std::string closingLine() const;
-  /// seconds of scaled time between two "pos" lines (ball, keepers, steered player), counted
+  /// seconds of scaled time between two "pos" lines (ball, keepers, steered player, every field
+  /// player with his side), counted
   /// from the match scene's start; 0, the default, writes none.
   void setPositionInterval(double seconds) { positionInterval_ = seconds; }
 

@@ -25,6 +25,15 @@ namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 /// stamina units; also the stamina bar's full width in pixels
 constexpr float kStaminaCeiling = 64.0f;
+/// height in the player's frame below which a touched ball is at his feet and taken
+constexpr float kFootHeight = 0.35f;
+/// height in the player's frame from which a touched ball lies on his head: his body volume is
+/// 1.8 tall with a top rounded over its last 0.4, the ball's radius is 0.2
+constexpr float kOnHeadHeight = 1.6f;
+/// scene units per second; a ball on his head rising or falling slower than this rests there
+constexpr float kRestingSpeed = 1.0f;
+/// seconds a ball must rest on his head before he takes it; one landing there bounces off first
+constexpr float kRestingTime = 0.25f;
 
 /// Playback speeds of the footballer's clips, set once at start-up.
 constexpr std::pair<const char*, float> kClipSpeeds[] = {
@@ -484,8 +493,14 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
     }
   }
 
-  // Only a ball at foot height is taken; a bouncing or flying one goes on.
-  if (transform().inverseTransformPoint(ball.position()).y < 0.35f) {
+  // Only a ball at foot height is taken; a bouncing or flying one goes on. A ball that has come
+  // to rest on his head is his too: he brings it down, or it would ride there out of everyone's
+  // reach.
+  const float height = transform().inverseTransformPoint(ball.position()).y;
+  const bool onHead =
+      ballRestsOnHead(height >= kOnHeadHeight && ballBody != nullptr && !ballBody->kinematic() &&
+                      std::fabs(ballBody->velocity().y) < kRestingSpeed);
+  if (height < kFootHeight || onHead) {
     const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
     if (ballBody != nullptr) {
       ballBody->setRotation(upright);
@@ -496,6 +511,20 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
     if (target != nullptr) target->owner = &gameObject();
     if (gameObject().compareTag(Tags::OPONENT_TEAM)) state = Player_State::OPONENT_ATTACK;
   }
+}
+
+bool Player_Script::ballRestsOnHead(bool onHeadNow) {
+  const engine::Time& time = world().time();
+  const double now = time.time();
+  if (!onHeadNow) {
+    onHeadSince_ = -1.0;
+    return false;
+  }
+  // Steps come one fixed step apart, however the frames fall; a longer gap means the ball left
+  // his head in between.
+  if (onHeadSince_ < 0.0 || now - onHeadLast_ > 2.0 * time.fixedDeltaTime()) onHeadSince_ = now;
+  onHeadLast_ = now;
+  return now - onHeadSince_ >= kRestingTime;
 }
 
 float Player_Script::steerToward(glm::vec3 point, bool behindRule, float* distance) {

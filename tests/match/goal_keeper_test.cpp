@@ -321,6 +321,52 @@ TEST(GoalKeeperDiveVolumes, IgnoreEverythingButTheBall) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+struct HoldingDiveCase {
+  const char* name;
+  GoalKeeper_State state;
+  const char* clip;
+  bool kinematic;
+  bool dives;
+};
+
+// The ball in a keeper's hands is his, even in the moments after the catch before his hold makes
+// it kinematic, when the pick-up has it falling fast through his low dive volume: he keeps it
+// and does not dive. Once the throw has let it go he dives at it like at any other ball.
+TEST(GoalKeeperDiveVolumes, AKeeperWithTheBallInHisHandsDoesNotDive) {
+  const HoldingDiveCase cases[] = {
+      {"picking it up", GoalKeeper_State::GET_BALL_DOWN, "goalkeeper_get_ball_front", false, false},
+      {"standing up with it", GoalKeeper_State::UP_WITH_BALL, "goalkeeper_catch_ball", false,
+       false},
+      {"winding up the throw", GoalKeeper_State::PASS_HAND, "goalkeeper_throw_out", true, false},
+      {"after the throw let it go", GoalKeeper_State::PASS_HAND, "goalkeeper_throw_out", false,
+       true},
+  };
+  for (const HoldingDiveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeeperPitch pitch;
+    // The low volume on his right takes in the hand that holds the ball.
+    engine::GameObject& volume = pitch.world.createObject("DiveVolume", pitch.keeperObject);
+    volume.setTag("GoalKeeper_Jump_Right");
+    volume.transform().setLocalPosition(glm::vec3(0.5f, 1.4f, 1.0f));
+    auto& box = volume.addComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = glm::vec3(2.0f, 1.0f, 1.0f);
+    volume.addComponent<GoalKeeperJump_Down>().goalKeeper = pitch.keeper;
+    pitch.step();
+
+    pitch.keeper->state = c.state;
+    pitch.animation->play(c.clip);
+    pitch.ballBody->setKinematic(c.kinematic);
+    pitch.ballBody->setPosition(pitch.hand->position());
+    if (!c.kinematic) pitch.ballBody->setVelocity(glm::vec3(0.0f, -2.0f, -8.0f));
+    pitch.step();
+
+    const bool dived = pitch.keeper->state == GoalKeeper_State::JUMP_RIGHT_DOWN;
+    EXPECT_EQ(dived, c.dives);
+    EXPECT_EQ(pitch.animation->isPlaying("goalkeeper_clear_right_down"), c.dives);
+  }
+}
+
 struct CatchCase {
   const char* name;
   InGameState match;

@@ -170,7 +170,8 @@ TEST_F(MatchTraceTest, PositionsHaveFixedDecimalsAndNoNegativeZero) {
 }
 
 // Position lines come only when asked for, one per interval of game time, with the keepers
-// local first and the steered player's name and place (or null).
+// local first, the steered player's name and place (or null), and every field player with his
+// side, the local side first.
 TEST_F(MatchTraceTest, PositionLinesComeEveryIntervalOfGameTimeOnlyWhenAskedFor) {
   engine::GameObject& keeper = world_.createObject("Keeper");
   keeper.transform().setPosition({0.0f, 0.3f, -48.5f});
@@ -182,6 +183,9 @@ TEST_F(MatchTraceTest, PositionLinesComeEveryIntervalOfGameTimeOnlyWhenAskedFor)
   for (int i = 0; i < 30; ++i) world_.frame(kDt);
   EXPECT_TRUE(lines("pos").empty()) << "no interval set";
 
+  referee_->players = {home_};
+  referee_->oponents = {away_};
+  away_->transform().setPosition({-7.0f, 0.3f, 20.004f});
   trace_->setPositionInterval(0.25);
   for (int i = 0; i < 30; ++i) world_.frame(kDt);
   ball_->inputPlayer = home_;
@@ -204,6 +208,11 @@ TEST_F(MatchTraceTest, PositionLinesComeEveryIntervalOfGameTimeOnlyWhenAskedFor)
   EXPECT_EQ(pos.back()["steered"]["name"], "Home \"FL\"");
   EXPECT_EQ(pos.back()["steered"]["pos"], nlohmann::json::parse("[3.0,0.3,-4.5]"));
   EXPECT_EQ(text.find("-0.00"), std::string::npos);
+  EXPECT_NE(text.find("\"players\":[{\"name\":\"Home \\\"FL\\\"\",\"side\":\"local\",\"pos\":["
+                      "3.00,0.30,-4.50]},{\"name\":\"Away FL\",\"side\":\"visiting\",\"pos\":["
+                      "-7.00,0.30,20.00]}]"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -473,6 +473,52 @@ TEST(PlayerAutomatic, ContactWithTheBall) {
   }
 }
 
+struct HeadCase {
+  const char* name;
+  const char* tag;
+  /// seconds the ball lies on top of his head, still
+  float resting;
+  bool taken;
+  Player_State wantState;
+};
+
+// A ball that has come to rest on a player's head would ride there, out of everyone's reach at
+// foot height: after a quarter of a second there he takes it. A ball that lands on his head and
+// bounces off is only a touch.
+TEST(PlayerAutomatic, ABallRestingOnHisHeadIsHisOneBouncingOffItIsATouch) {
+  const HeadCase cases[] = {
+      {"local, resting half a second", "PlayerTeam1", 0.5f, true, Player_State::THROW_IN},
+      {"visitor, resting half a second", "OponentTeam", 0.5f, true, Player_State::OPONENT_ATTACK},
+      {"resting a little longer than a quarter", "PlayerTeam1", 0.3f, true, Player_State::THROW_IN},
+      {"landing and bouncing off", "PlayerTeam1", 0.02f, false, Player_State::THROW_IN},
+      {"resting a little less than a quarter", "PlayerTeam1", 0.2f, false, Player_State::THROW_IN},
+  };
+  for (const HeadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerWorld w;
+    Player_Script& p = w.addPlayer("p", c.tag, {0, 0, 0}, 0.0f, true);
+    p.state = Player_State::THROW_IN;
+    const int frames = static_cast<int>(std::lround(c.resting / PlayerWorld::kFrame));
+    // On top of the capsule (radius 0.5, from 0 to 2 up), sinking into it a little.
+    for (int i = 0; i < frames && w.sphere->owner == nullptr; ++i) {
+      w.ballBody->setPosition({0, 2.15f, 0});
+      w.ballBody->setVelocity({0, 0, 0});
+      w.step();
+    }
+    EXPECT_EQ(w.referee->lastTouched, &p.gameObject());
+    EXPECT_EQ(w.sphere->owner, c.taken ? &p.gameObject() : nullptr);
+    EXPECT_EQ(p.state, c.wantState);
+    if (c.taken) continue;
+    // Off his head it is not his, however long it lay there before.
+    w.ballBody->setPosition({0, 0.2f, 5.0f});
+    w.ballBody->setVelocity({0, 0, 0});
+    w.step(20);
+    w.ballBody->setPosition({0, 2.15f, 0});
+    w.step();
+    EXPECT_EQ(w.sphere->owner, nullptr);
+  }
+}
+
 TEST(PlayerAutomatic, ASlidingTacklePokesTheBallAhead) {
   PlayerWorld w;
   Player_Script& p = w.addPlayer("p", "PlayerTeam1", {0, 0, 0}, 0.0f, true);

@@ -212,6 +212,67 @@ TEST(RefereeHalves, TheSecondHalfTakesTheBallFromAKeeperWhoHoldsIt) {
   }
 }
 
+// A keeper's throw wind-up may carry the ball, still held and kinematic, over his own line into
+// the goal; the goal leaves him taking no goal kick and no longer holding. The kick-off after it
+// still starts with a free ball, or the kicker's pass could not move it for the rest of the match.
+TEST(RefereeKickOff, TheBallIsFreeAtTheKickOffWhateverLeftItHeld) {
+  const GoalKeeper_State after[] = {GoalKeeper_State::GOAL_KICK, GoalKeeper_State::RESTING,
+                                    GoalKeeper_State::GO_ORIGIN};
+  for (const GoalKeeper_State s : after) {
+    SCOPED_TRACE(toString(s));
+    MatchFixture f;
+    startOpenPlay(f);
+    f.keeper->state = s;
+    f.ballBody->setKinematic(true);
+    f.ball->transform().setPosition(glm::vec3(0.0f, 1.5f, -51.0f));
+    scoreGoal(f, false);
+    ASSERT_GT(
+        f.stepUntil([&] { return f.referee->state == InGameState::PREPARE_TO_KICK_OFF; }, 1000), 0);
+    f.step();
+    EXPECT_FALSE(f.ballBody->kinematic());
+    expectKickOff(f, {f.locals[0], f.locals[1], 1.0f});
+  }
+}
+
+// When the referee takes the ball for a throw-in, a corner or a goal kick, a keeper who still has
+// it in his hands (his wind-up carried it over a line) lets go, so he cannot take it back from
+// the taker.
+TEST(RefereeRestarts, AKeeperHoldingTheBallLetsGoWhenARestartIsStaged) {
+  struct Case {
+    const char* name;
+    InGameState restart;
+    GoalKeeper_State holding;
+  };
+  const Case cases[] = {
+      {"throw-in, standing up", InGameState::THROW_IN, GoalKeeper_State::UP_WITH_BALL},
+      {"throw-in, winding up", InGameState::THROW_IN, GoalKeeper_State::PASS_HAND},
+      {"corner, picking up", InGameState::CORNER, GoalKeeper_State::GET_BALL_DOWN},
+      {"goal kick, winding up", InGameState::GOAL_KICK, GoalKeeper_State::PASS_HAND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchFixture f;
+    startOpenPlay(f);
+    engine::GameObject& spot =
+        addObject(f.world, "Spot", "Untagged", glm::vec3(20.0f, 0.5f, -50.0f));
+    engine::GameObject& line =
+        addObject(f.world, "GoalLine", "Corner", glm::vec3(0.0f, 0.5f, -50.0f));
+    // A local touched last before the locals' goal line: a corner for the visitors.
+    f.referee->lastTouched = &f.locals[1]->gameObject();
+    f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -45.0f);
+    f.referee->cornerSource = &spot.transform();
+    f.referee->cornerTrigger = &line;
+    f.referee->goal_kick = &spot.transform();
+    f.referee->goalKeeper = &f.keeper->gameObject();
+    f.keeper->state = c.holding;
+    f.ballBody->setKinematic(true);
+    f.referee->state = c.restart;
+    f.step(2);
+    EXPECT_FALSE(f.keeper->holdsBall()) << toString(f.keeper->state);
+    EXPECT_NE(f.referee->state, c.restart);
+  }
+}
+
 /// A result menu with its own show step, as the real menus have.
 class RecordingMenu : public engine::Component, public ResultMenuScreen {
  public:

@@ -312,30 +312,46 @@ TEST(Restarts, LocalTakerWaitsForThePassButton) {
   }
 }
 
-TEST(Restarts, StickAimsTheLocalTaker) {
+// The stick moves the aim point six times its value per second of game time (a tenth of it per
+// frame at 60 frames a second, the rate it was tuned at), whatever the frame rate.
+TEST(Restarts, StickAimsTheLocalTakerAtTheSameSpeedAtAnyFrameRate) {
+  for (const float dt : {1.0f / 60.0f, 1.0f / 120.0f, 1.0f / 30.0f}) {
+    SCOPED_TRACE("frame " + std::to_string(dt));
+    const int frames = static_cast<int>(std::lround(0.5f / dt));
+    MatchFixture f;
+    const GoalLine line = addGoalLine(f, true);
+    openPlay(f, glm::vec3(-33.0f, 0.5f, -5.0f));
+    ballOverTouchLine(f, glm::vec3(-32.0f, 0.5f, -5.0f), &f.visitors[1]->gameObject());
+    f.step(1, dt);
+    const glm::vec3 target = f.referee->target_throw_in;
+    f.sphere->fHorizontal = 2.0f;
+    f.step(frames, dt);
+    // Half a second at full stick slides the throw's aim 6 units along the touch line.
+    expectNear(f.referee->target_throw_in, target + glm::vec3(0.0f, 0.0f, 6.0f), 1e-3f);
+    Player_Script* taker = scriptOf(f.referee->candidateToThrowIn);
+    const glm::vec3 aimSeen = target + glm::vec3(0.0f, 0.0f, 6.0f - 12.0f * dt);
+    expectNear(taker->transform().forward(), facing(taker->transform().position(), aimSeen), 1e-3f);
+
+    ballOverGoalLine(f, line, &f.visitors[1]->gameObject());
+    f.sphere->fHorizontal = 0.0f;
+    f.step(1, dt);
+    ASSERT_EQ(f.referee->state, InGameState::CORNER_CHASING);
+    const glm::vec3 cornerTarget = f.referee->target_throw_in;
+    f.sphere->fHorizontal = -1.0f;
+    f.step(frames, dt);
+    // In a corner the aim moves along the camera's right.
+    expectNear(f.referee->target_throw_in, cornerTarget - 3.0f * f.camera->transform().right(),
+               1e-3f);
+  }
+  // At 60 frames a second one frame moves it exactly the tenth of the stick it always did.
   MatchFixture f;
-  const GoalLine line = addGoalLine(f, true);
   openPlay(f, glm::vec3(-33.0f, 0.5f, -5.0f));
   ballOverTouchLine(f, glm::vec3(-32.0f, 0.5f, -5.0f), &f.visitors[1]->gameObject());
-  f.step();
-  const glm::vec3 target = f.referee->target_throw_in;
-  f.sphere->fHorizontal = 2.0f;
-  f.step(5);
-  // The throw's aim slides along the touch line by a fifth of a unit per frame.
-  expectNear(f.referee->target_throw_in, target + glm::vec3(0.0f, 0.0f, 1.0f));
-  Player_Script* taker = scriptOf(f.referee->candidateToThrowIn);
-  const glm::vec3 aimSeen = target + glm::vec3(0.0f, 0.0f, 0.8f);
-  expectNear(taker->transform().forward(), facing(taker->transform().position(), aimSeen));
-
-  ballOverGoalLine(f, line, &f.visitors[1]->gameObject());
-  f.sphere->fHorizontal = 0.0f;
-  f.step();
-  ASSERT_EQ(f.referee->state, InGameState::CORNER_CHASING);
-  const glm::vec3 cornerTarget = f.referee->target_throw_in;
-  f.sphere->fHorizontal = -1.0f;
-  f.step(3);
-  // In a corner the aim moves along the camera's right.
-  expectNear(f.referee->target_throw_in, cornerTarget - 0.3f * f.camera->transform().right());
+  f.step(1, 1.0f / 60.0f);
+  const float z = f.referee->target_throw_in.z;
+  f.sphere->fHorizontal = 1.3f;
+  f.step(1, 1.0f / 60.0f);
+  EXPECT_EQ(f.referee->target_throw_in.z, z + 1.3f / 10.0f);
 }
 
 TEST(Restarts, PassHeldWhenAimingStartsTakesTheRestartOnTheFirstFrame) {
@@ -487,6 +503,69 @@ TEST(GoalKick, KeeperStepsBackRunsUpAndKicksWithARandomStrength) {
     EXPECT_EQ(line.keeper->state, GoalKeeper_State::GO_ORIGIN);
   }
   EXPECT_NE(strengths[0], strengths[1]);
+}
+
+// The taker's kick is a touch like any other: a restart he sends straight out of play gives the
+// next restart to the other side, not again to his own on the strength of the touch before it.
+TEST(Restarts, ARestartKickedStraightOutGoesToTheOtherSide) {
+  enum class Kind { ThrowIn, Corner, GoalKick };
+  enum class Out { TouchLine, GoalLine };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool visitorsEnd;
+    bool localTouchedBefore;
+    Out out;
+    const char* nextTaker;
+    InGameState nextState;
+  };
+  const Case cases[] = {
+      {"local throw-in over the touch line", Kind::ThrowIn, true, false, Out::TouchLine,
+       "OponentTeam", InGameState::THROW_IN_CHASING},
+      {"visiting throw-in over the touch line", Kind::ThrowIn, true, true, Out::TouchLine,
+       "PlayerTeam1", InGameState::THROW_IN_CHASING},
+      {"local corner over the goal line", Kind::Corner, true, false, Out::GoalLine,
+       "GoalKeeper_Oponent", InGameState::GOAL_KICK_RUNNING},
+      {"visiting corner over the goal line", Kind::Corner, false, true, Out::GoalLine, "GoalKeeper",
+       InGameState::GOAL_KICK_RUNNING},
+      {"visiting goal kick over the touch line", Kind::GoalKick, true, true, Out::TouchLine,
+       "PlayerTeam1", InGameState::THROW_IN_CHASING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchFixture f;
+    const GoalLine line = addGoalLine(f, c.visitorsEnd);
+    openPlay(f, glm::vec3(-33.0f, 0.5f, -5.0f));
+    engine::GameObject* before =
+        c.localTouchedBefore ? &f.locals[1]->gameObject() : &f.visitors[1]->gameObject();
+    if (c.kind == Kind::ThrowIn) {
+      ballOverTouchLine(f, glm::vec3(-32.0f, 0.5f, -5.0f), before);
+    } else {
+      ballOverGoalLine(f, line, before);
+    }
+    f.sphere->bPassButton = true;
+    f.step(2);
+    engine::GameObject* taker =
+        c.kind == Kind::GoalKick ? f.referee->goalKeeper : f.referee->candidateToThrowIn;
+    ASSERT_NE(taker, nullptr);
+    ASSERT_GT(f.stepUntil([&] { return f.referee->state == InGameState::PLAYING; }, 2000), 0);
+    EXPECT_EQ(f.referee->lastTouched, taker);
+
+    // Out untouched: the volume hands the referee the last touch as it stands.
+    f.sphere->bPassButton = false;
+    if (c.out == Out::TouchLine) {
+      ballOverTouchLine(f, glm::vec3(32.0f, 0.5f, 5.0f), f.referee->lastTouched);
+    } else {
+      ballOverGoalLine(f, line, f.referee->lastTouched);
+    }
+    f.step(2);
+    EXPECT_EQ(f.referee->state, c.nextState);
+    engine::GameObject* next = c.nextState == InGameState::GOAL_KICK_RUNNING
+                                   ? f.referee->goalKeeper
+                                   : f.referee->candidateToThrowIn;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->tag(), c.nextTaker);
+  }
 }
 
 TEST(Restarts, KickStillGoesWhenTheClipEndsBeforeHalfWayIsSeen) {
