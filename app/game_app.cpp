@@ -195,7 +195,7 @@ int runGame(const Options& given) {
   game.autoplay = options.autoplay;
   game.home = options.home;
   game.away = options.away;
-  platform::SimulatedAdNetwork* network = nullptr;
+  platform::AdNetwork* network = nullptr;
   game.afterStore = [&](engine::World& w, const GameSystems& systems) {
     systems.trace.setPositionInterval(options.tracePositions);
     engine::PreferenceStore& store = systems.prefs.store();
@@ -222,7 +222,7 @@ int runGame(const Options& given) {
   const GameSystems systems = installGameSystems(world, std::move(game));
   MatchTrace& trace = systems.trace;
   engine::PreferenceService& prefs = systems.prefs;
-  platform::SimulatedAdNetwork& ads = *network;
+  platform::AdNetwork& ads = *network;
   if (window && !window->attach(world)) return 1;
 
   engine::ComponentRegistry registry;

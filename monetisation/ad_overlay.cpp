@@ -15,7 +15,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "monetisation/ad_widgets.hpp"
-#include "platform/simulated_ad_network.hpp"
+#include "platform/ad_network.hpp"
 
 namespace {
 
@@ -54,7 +54,7 @@ void apply(engine::GameObject& o, const Place& p) {
   layout->sizeDelta = p.size;
 }
 
-std::string bannerText(const platform::SimulatedAdNetwork::ShownBanner& b) {
+std::string bannerText(const platform::ShownBanner& b) {
   std::string text = "Test ad: banner " + b.size.label();
   if (b.nonPersonalised) text += " (non-personalised)";
   return text;
@@ -98,7 +98,7 @@ void AdOverlay::onStart() {
 }
 
 void AdOverlay::buildFullScreen() {
-  auto* net = platform::SimulatedAdNetwork::of(world());
+  auto* net = platform::AdNetwork::of(world());
   engine::World& w = world();
   // The backdrop catches every press that misses the creative and the close button.
   modal_ =
@@ -169,8 +169,8 @@ float AdOverlay::mediumRectangleLift(glm::vec2 size) const {
 }
 
 void AdOverlay::syncBanners() {
-  auto* net = platform::SimulatedAdNetwork::of(world());
-  std::vector<platform::SimulatedAdNetwork::ShownBanner> shown;
+  auto* net = platform::AdNetwork::of(world());
+  std::vector<platform::ShownBanner> shown;
   if (net != nullptr) shown = net->visibleBanners();
   for (auto it = banners_.begin(); it != banners_.end();) {
     bool still = false;
@@ -207,7 +207,7 @@ void AdOverlay::syncBanners() {
 }
 
 void AdOverlay::syncFullScreen() {
-  auto* net = platform::SimulatedAdNetwork::of(world());
+  auto* net = platform::AdNetwork::of(world());
   const auto shown = net != nullptr ? net->presented() : std::nullopt;
   if (!shown) {
     if (modal_->activeSelf()) modal_->setActive(false);

@@ -152,9 +152,34 @@ struct AdNetworkEvent {
   double amount = 0.0;
 };
 
+/// A banner the game must draw now.
+struct ShownBanner {
+  int id = 0;
+  AdSize size;
+  AdPosition position = AdPosition::Top;
+  /// resource path of the creative ("textures/ads/banner")
+  std::string creative;
+  bool nonPersonalised = false;
+};
+
+/// The full-screen ad the game must draw over everything now.
+struct ShownFullScreen {
+  AdFormat format = AdFormat::Interstitial;
+  std::string creative;
+  bool nonPersonalised = false;
+  /// rewarded formats: unscaled seconds until the reward is earned (0 once earned)
+  bool rewarded = false;
+  double secondsLeft = 0.0;
+};
+
 /// The ad network as the game sees it. One serves a world; the game's ad layer finds it with
 /// `of(world)`. Callbacks and events are delivered on the main thread, at the start of a frame,
 /// through the world's main-thread queue.
+///
+/// A network draws nothing itself: the ad overlay asks what is on screen (`visibleBanners`,
+/// `presented`) and reports the player's presses (`closePresented`, `clickPresented`,
+/// `clickBanner`). A back end is one class deriving from this one (its header and its source)
+/// and the line in the application that installs it.
 class AdNetwork : public engine::EngineSystem {
  public:
   using InitializationCallback = std::function<void(std::optional<InitializationStatus>)>;
@@ -174,6 +199,19 @@ class AdNetwork : public engine::EngineSystem {
                               LoadCallback<FullScreenAd> done) = 0;
   virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                                    AdPosition position) = 0;
+
+  /// Loaded, shown banners in the order they were created.
+  virtual std::vector<ShownBanner> visibleBanners() const = 0;
+  /// The full-screen ad shown now, if any.
+  virtual std::optional<ShownFullScreen> presented() const = 0;
+  /// The player closes the shown full-screen ad.
+  virtual void closePresented() = 0;
+  /// The player presses the shown full-screen creative: `clicked`, and its link is opened.
+  virtual void clickPresented() = 0;
+  /// The player presses the shown banner `id` (a `ShownBanner::id`).
+  virtual void clickBanner(int id) = 0;
+  /// Answers scheduled and not yet delivered (a headless run waits for them before it ends).
+  virtual int pendingAnswers() const = 0;
 
   /// Watches every ad step (the trace).
   void setObserver(Observer observer) { observer_ = std::move(observer); }

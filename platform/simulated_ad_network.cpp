@@ -380,7 +380,7 @@ std::shared_ptr<BannerView> SimulatedAdNetwork::createBanner(const std::string& 
   return banner;
 }
 
-std::vector<SimulatedAdNetwork::ShownBanner> SimulatedAdNetwork::visibleBanners() const {
+std::vector<ShownBanner> SimulatedAdNetwork::visibleBanners() const {
   std::vector<ShownBanner> out;
   for (const auto& weak : banners_) {
     auto b = weak.lock();
@@ -391,7 +391,7 @@ std::vector<SimulatedAdNetwork::ShownBanner> SimulatedAdNetwork::visibleBanners(
   return out;
 }
 
-std::optional<SimulatedAdNetwork::ShownFullScreen> SimulatedAdNetwork::presented() const {
+std::optional<ShownFullScreen> SimulatedAdNetwork::presented() const {
   if (presented_ == nullptr) return std::nullopt;
   ShownFullScreen s;
   s.format = presented_->format();

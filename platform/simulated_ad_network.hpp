@@ -14,9 +14,8 @@ namespace platform {
 /// An ad network that behaves like a real one and serves test ads: every answer comes after a
 /// latency, loads fill or fail (no fill, network error, invalid request for an empty or
 /// malformed unit id) at the rates of its settings, and shown ads raise the events a real one
-/// raises, their paid value included. It draws nothing itself: the game asks what is on screen
-/// (`visibleBanners`, `presented`) and reports the player's presses (`closePresented`,
-/// `clickPresented`, `clickBanner`).
+/// raises, their paid value included. Like every network it draws nothing itself (see
+/// AdNetwork).
 ///
 /// Latencies are counted on the world's unscaled clock and every draw comes from the world's
 /// random source at the moment of the request, so a seeded headless run is the same every time.
@@ -41,40 +40,17 @@ class SimulatedAdNetwork : public AdNetwork {
   std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                            AdPosition position) override;
 
-  /// A banner the game must draw now.
-  struct ShownBanner {
-    int id = 0;
-    AdSize size;
-    AdPosition position = AdPosition::Top;
-    /// resource path of the creative ("textures/ads/banner")
-    std::string creative;
-    bool nonPersonalised = false;
-  };
-  /// Loaded, shown banners in the order they were created.
-  std::vector<ShownBanner> visibleBanners() const;
-
-  /// The full-screen ad the game must draw over everything now.
-  struct ShownFullScreen {
-    AdFormat format = AdFormat::Interstitial;
-    std::string creative;
-    bool nonPersonalised = false;
-    /// rewarded formats: unscaled seconds until the reward is earned (0 once earned)
-    bool rewarded = false;
-    double secondsLeft = 0.0;
-  };
-  std::optional<ShownFullScreen> presented() const;
-  /// The player closes the shown full-screen ad.
-  void closePresented();
-  /// The player presses the creative: `clicked`, and its link is opened.
-  void clickPresented();
-  void clickBanner(int id);
+  std::vector<ShownBanner> visibleBanners() const override;
+  std::optional<ShownFullScreen> presented() const override;
+  void closePresented() override;
+  void clickPresented() override;
+  void clickBanner(int id) override;
+  int pendingAnswers() const override { return delivery_.pending(); }
 
   const AdNetworkSettings& settings() const { return settings_; }
   AdNetworkSettings& settings() { return settings_; }
   const RequestConfiguration& requestConfiguration() const { return configuration_; }
   bool eventsOnMainThread() const { return eventsOnMainThread_; }
-  /// Answers scheduled and not yet delivered.
-  int pendingAnswers() const { return delivery_.pending(); }
 
   void beginFrame() override;
 
