@@ -129,12 +129,24 @@ bool MatchTrace::findMatch() {
   if (camera == nullptr) return false;
   referee_ = camera->getComponent<InGameState_Script>();
   if (referee_ == nullptr) return false;
+  haveLastMatch_ = false;
   ball_ = referee_->sphere != nullptr ? referee_->sphere : world_.findObjectOfType<Sphere>();
   return true;
 }
 
 void MatchTrace::forgetMatch() {
+  const bool ended = referee_ != nullptr && !finished_;
+  // The referee and the clock may be on their way out: the summary line reads neither.
   referee_ = nullptr;
+  if (ended) {
+    // The match has gone: its own summary, and the next one starts from nothing.
+    writeSummary(figures_);
+    lastMatch_ = figures_;
+    haveLastMatch_ = true;
+    figures_ = MatchFigures{};
+    stopStartedAt_ = 0.0;
+    stopFrom_ = InGameState::PLAYING;
+  }
   ball_ = nullptr;
   seenState_ = false;
   lastOwner_ = nullptr;
@@ -369,31 +381,41 @@ void MatchTrace::finish() {
   if (finished_) return;
   finished_ = true;
   if (referee_ != nullptr) observe();
-  const auto share = figures_.possessionShare();
-  Line line = begin("summary");
-  line.raw("score", pair({figures_.score[0], figures_.score[1]}))
-      .num("frames", figures_.frames)
-      .raw("result", figures_.result.empty() ? "null" : quoted(figures_.result))
-      .raw("possession", "[" + fixed(share[0], 3) + "," + fixed(share[1], 3) + "]")
-      .num("possession_changes", figures_.possessionChanges)
-      .raw("passes", pair(figures_.passes))
-      .raw("shots", pair(figures_.shots))
-      .raw("catches", pair(figures_.catches))
-      .raw("dives", pair(figures_.dives))
-      .raw("restarts", "{\"kick_off\":" + pair(figures_.kickOffs) + ",\"throw_in\":" +
-                           pair(figures_.throwIns) + ",\"corner\":" + pair(figures_.corners) +
-                           ",\"goal_kick\":" + pair(figures_.goalKicks) + "}")
-      .raw("longest_stop", "{\"seconds\":" + fixed(figures_.longestStop, 3) +
-                               ",\"from\":" + quoted(toString(figures_.longestStopFrom)) + "}");
-  emit(line);
+  // The match that ended last wrote its summary as it went; a run that saw none writes the empty
+  // one, so every trace ends with a summary.
+  if (referee_ != nullptr || !haveLastMatch_) writeSummary(figures_);
   if (out_) out_->flush();
 }
 
+void MatchTrace::writeSummary(const MatchFigures& f) {
+  const auto share = f.possessionShare();
+  Line line = begin("summary");
+  line.raw("score", pair({f.score[0], f.score[1]}))
+      .num("frames", f.frames)
+      .raw("result", f.result.empty() ? "null" : quoted(f.result))
+      .raw("possession", "[" + fixed(share[0], 3) + "," + fixed(share[1], 3) + "]")
+      .num("possession_changes", f.possessionChanges)
+      .raw("passes", pair(f.passes))
+      .raw("shots", pair(f.shots))
+      .raw("catches", pair(f.catches))
+      .raw("dives", pair(f.dives))
+      .raw("restarts", "{\"kick_off\":" + pair(f.kickOffs) + ",\"throw_in\":" + pair(f.throwIns) +
+                           ",\"corner\":" + pair(f.corners) +
+                           ",\"goal_kick\":" + pair(f.goalKicks) + "}")
+      .raw("longest_stop", "{\"seconds\":" + fixed(f.longestStop, 3) +
+                               ",\"from\":" + quoted(toString(f.longestStopFrom)) + "}");
+  emit(line);
+}
+
+const MatchFigures& MatchTrace::figures() const {
+  return referee_ == nullptr && haveLastMatch_ ? lastMatch_ : figures_;
+}
+
 std::string MatchTrace::closingLine() const {
-  const std::string score =
-      std::to_string(figures_.score[0]) + "-" + std::to_string(figures_.score[1]);
-  if (!figures_.result.empty()) return "FT " + score + " " + figures_.result;
+  const MatchFigures& f = figures();
+  const std::string score = std::to_string(f.score[0]) + "-" + std::to_string(f.score[1]);
+  if (!f.result.empty()) return "FT " + score + " " + f.result;
   char clock[32];
-  std::snprintf(clock, sizeof clock, "%02d:%02d", figures_.minute, figures_.second);
+  std::snprintf(clock, sizeof clock, "%02d:%02d", f.minute, f.second);
   return std::string("stopped at ") + clock + " " + score;
 }

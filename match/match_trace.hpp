@@ -61,8 +61,10 @@ struct MatchFigures {
 /// made by a pitch volume or a player shows up in the step or frame that made it; the match
 /// components report the rest (takers, passes, shots, catches, dives, volumes crossed, halves, the
 /// result). Numbers have a fixed number of decimals, so one seed gives the same file byte for byte.
-/// `finish` writes the closing "summary" line. Install it after the physics world, so that its
-/// per-step look comes after the step's callbacks.
+/// Every match gets its own figures and its own "summary" line: when a match scene goes (a
+/// replay, the main menu) its summary is written and the next match starts from nothing; `finish`
+/// writes the one of the match still running (or, when the run saw none, the empty one). Install
+/// it after the physics world, so that its per-step look comes after the step's callbacks.
 class MatchTrace : public MatchEventLog {
  public:
   /// `out` may be null: the figures are still kept.
@@ -93,12 +95,15 @@ class MatchTrace : public MatchEventLog {
   /// A line of something outside the match (the ads: "ad"), with its keys in the given order.
   void line(const char* ev, const std::vector<std::pair<std::string, Value>>& fields);
 
-  /// Writes the "summary" line (once) and flushes the file.
+  /// Writes the running match's "summary" line, unless the match that ended last has written
+  /// its own and none runs, and flushes the file. Once; later calls do nothing.
   void finish();
-  const MatchFigures& figures() const { return figures_; }
+  /// The running match's figures, or the last match's once it has gone and until the next starts.
+  const MatchFigures& figures() const;
   /// True once the trace has found a referee in the scene.
   bool matchRunning() const { return referee_ != nullptr; }
-  /// "FT 2-1 win" after the result was shown, else "stopped at 37:12 1-0".
+  /// Of the last match played: "FT 2-1 win" when its result was shown, else "stopped at 37:12
+  /// 1-0".
   std::string closingLine() const;
   /// seconds of scaled time between two "pos" lines (ball, keepers, steered player, every field
   /// player with his side), counted
@@ -110,6 +115,7 @@ class MatchTrace : public MatchEventLog {
 
   void observe();
   void writePositions();
+  void writeSummary(const MatchFigures& f);
   bool findMatch();
   void forgetMatch();
   Line begin(const char* ev);
@@ -121,6 +127,9 @@ class MatchTrace : public MatchEventLog {
   InGameState_Script* referee_ = nullptr;
   Sphere* ball_ = nullptr;
   MatchFigures figures_;
+  /// The figures of the match that ended last, while no match runs.
+  MatchFigures lastMatch_;
+  bool haveLastMatch_ = false;
   bool seenState_ = false;
   InGameState lastState_ = InGameState::PLAYING;
   const engine::GameObject* lastOwner_ = nullptr;

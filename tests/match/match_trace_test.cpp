@@ -27,23 +27,28 @@ class MatchTraceTest : public ::testing::Test {
     text_ = out.get();
     trace_ = &MatchTrace::install(world_, std::move(out));
 
-    engine::GameObject& camera = world_.createObject("MainCamera");
-    camera.setTag("MainCamera");
-    referee_ = &camera.addComponent<InGameState_Script>();
-    referee_->setEnabled(false);
     engine::GameObject& ball = world_.createObject("Ball");
     ball_ = &ball.addComponent<Sphere>();
     ball_->setEnabled(false);
-    referee_->sphere = ball_;
-    engine::GameObject& clock = world_.createObject("Clock");
-    clock_ = &clock.addComponent<MatchClock>();
-    clock_->setEnabled(false);
-    referee_->scorerTime = clock_;
+    addReferee();
 
     home_ = &world_.createObject("Home \"FL\"");
     home_->setTag("PlayerTeam1");
     away_ = &world_.createObject("Away FL");
     away_->setTag("OponentTeam");
+  }
+
+  // A new match's referee and clock, as a match scene brings them.
+  void addReferee() {
+    engine::GameObject& camera = world_.createObject("MainCamera");
+    camera.setTag("MainCamera");
+    referee_ = &camera.addComponent<InGameState_Script>();
+    referee_->setEnabled(false);
+    referee_->sphere = ball_;
+    engine::GameObject& clock = world_.createObject("Clock");
+    clock_ = &clock.addComponent<MatchClock>();
+    clock_->setEnabled(false);
+    referee_->scorerTime = clock_;
   }
 
   std::vector<nlohmann::json> lines() const {
@@ -129,6 +134,92 @@ TEST_F(MatchTraceTest, ReportsTheResultOnceThoughFullTimeShowsItEveryFrame) {
   EXPECT_EQ(lines().back()["ev"], "summary");
   EXPECT_EQ(trace_->closingLine(), "FT 2-1 win");
   EXPECT_EQ(trace_->figures().resultFrame, 1);
+}
+
+// A replay or the way back to the menu ends one match and, later, starts another: each has its
+// own result and summary, and the closing line is the last match's, finished or not.
+struct TwoMatches {
+  const char* name;
+  int firstLocal, firstVisiting;
+  const char* firstMenu;
+  int secondLocal, secondVisiting;
+  const char* secondMenu;  // null: the run stops during the second match
+  const char* closing;
+};
+
+class MatchTraceTwoMatches : public MatchTraceTest,
+                             public ::testing::WithParamInterface<TwoMatches> {
+ protected:
+  // Plays a match on the current referee to the given score, shows `menu` if any, then lets the
+  // referee go as a scene change does.
+  void play(int local, int visiting, const char* menu) {
+    referee_->state = InGameState::PLAYING;
+    world_.frame(kDt);
+    referee_->score_local = local;
+    referee_->score_visiting = visiting;
+    clock_->minutes = menu != nullptr ? 91 : 37;
+    clock_->seconds = 12;
+    world_.frame(kDt);
+    if (menu != nullptr) {
+      trace_->half("full_time");
+      trace_->result(menu, local, visiting);
+      world_.frame(kDt);
+    }
+  }
+  void replaceMatch() {
+    world_.destroy(referee_->gameObject());
+    world_.destroy(clock_->gameObject());
+    world_.frame(kDt);
+    world_.frame(kDt);  // the menu, between the matches
+    addReferee();
+  }
+};
+
+TEST_P(MatchTraceTwoMatches, EachMatchHasItsOwnSummaryAndTheClosingLineIsTheLastOnes) {
+  const TwoMatches& c = GetParam();
+  world_.frame(kDt);
+  play(c.firstLocal, c.firstVisiting, c.firstMenu);
+  trace_->pass(*home_, away_);
+  replaceMatch();
+  play(c.secondLocal, c.secondVisiting, c.secondMenu);
+  trace_->finish();
+
+  const auto summaries = lines("summary");
+  ASSERT_EQ(summaries.size(), 2u);
+  EXPECT_EQ(summaries[0]["score"], nlohmann::json::array({c.firstLocal, c.firstVisiting}));
+  EXPECT_EQ(summaries[0]["result"], c.firstMenu);
+  EXPECT_EQ(summaries[0]["passes"], nlohmann::json::array({1, 0}));
+  EXPECT_EQ(summaries[1]["score"], nlohmann::json::array({c.secondLocal, c.secondVisiting}));
+  EXPECT_EQ(summaries[1]["result"],
+            c.secondMenu != nullptr ? nlohmann::json(c.secondMenu) : nlohmann::json());
+  EXPECT_EQ(summaries[1]["passes"], nlohmann::json::array({0, 0})) << "the first match's pass";
+  EXPECT_EQ(lines("result").size(), c.secondMenu != nullptr ? 2u : 1u);
+  EXPECT_EQ(lines().back()["ev"], "summary");
+  EXPECT_EQ(trace_->closingLine(), c.closing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayThenQuit, MatchTraceTwoMatches,
+    ::testing::Values(TwoMatches{"LostThenStopped", 0, 3, "lose", 0, 2, nullptr,
+                                 "stopped at 37:12 0-2"},
+                      TwoMatches{"DrawnThenLost", 0, 0, "draw", 0, 1, "lose", "FT 0-1 lose"},
+                      TwoMatches{"WonThenDrawn", 2, 1, "win", 1, 1, "draw", "FT 1-1 draw"}),
+    [](const ::testing::TestParamInfo<TwoMatches>& info) { return std::string(info.param.name); });
+
+TEST_F(MatchTraceTest, AfterAMatchHasGoneTheClosingLineStillNamesIt) {
+  world_.frame(kDt);
+  referee_->state = InGameState::PLAYING;
+  referee_->score_local = 1;
+  clock_->minutes = 91;
+  world_.frame(kDt);
+  trace_->result("win", 1, 0);
+  world_.frame(kDt);
+  world_.destroy(referee_->gameObject());
+  for (int i = 0; i < 5; ++i) world_.frame(kDt);  // on the main menu
+  trace_->finish();
+  EXPECT_EQ(lines("summary").size(), 1u) << "the menu after the match is no match of its own";
+  EXPECT_EQ(trace_->closingLine(), "FT 1-0 win");
+  EXPECT_EQ(trace_->figures().result, "win");
 }
 
 TEST_F(MatchTraceTest, CountsEventsPerSideAndTheLongestStretchOutsidePlay) {
