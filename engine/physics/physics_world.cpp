@@ -58,9 +58,14 @@ bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   return true;
 }
 
+// A resting pair's integer slot: the step in which it was last tested, times four, plus what the
+// yes-or-no test of a trigger pair found then (Bullet's own test keeps its contact points).
+constexpr int kTestedByBullet = 0;
+constexpr int kApart = 1;
+constexpr int kOverlapping = 2;
+int testedAt(int step, int found) { return step << 2 | found; }
 }  // namespace
 
-// The pair's own integer slot holds the step in which it was last tested.
 void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                   const btDispatcherInfo& info) {
   auto& self = static_cast<PairDispatcher&>(dispatcher);
@@ -68,15 +73,29 @@ void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher&
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   const ObjectTag& a = tagOf(o0);
   const ObjectTag& b = tagOf(o1);
-  if ((a.trigger || b.trigger) && self.testTriggerPair(pair, o0, o1)) return;
+  // Two static volumes that have not been moved since their pair was last tested.
   const bool resting = a.kind == BodyKind::Static && b.kind == BodyKind::Static &&
                        a.body == nullptr && b.body == nullptr;
-  if (resting && pair.m_algorithm != nullptr && pair.m_internalTmpValue >= a.placedStep &&
-      pair.m_internalTmpValue >= b.placedStep) {
-    return;
+  const int tested = pair.m_internalTmpValue >> 2;
+  const int found = pair.m_internalTmpValue & 3;
+  const bool unmoved = resting && tested >= a.placedStep && tested >= b.placedStep;
+  if (a.trigger || b.trigger) {
+    if (unmoved && found != kTestedByBullet) {
+      if (found == kOverlapping) self.triggerOverlaps.emplace_back(a.volume, b.volume);
+      return;
+    }
+    const size_t before = self.triggerOverlaps.size();
+    if (self.testTriggerPair(pair, o0, o1)) {
+      if (resting) {
+        pair.m_internalTmpValue =
+            testedAt(self.step, self.triggerOverlaps.size() > before ? kOverlapping : kApart);
+      }
+      return;
+    }
   }
+  if (unmoved && found == kTestedByBullet && pair.m_algorithm != nullptr) return;
   defaultNearCallback(pair, dispatcher, info);
-  if (resting) pair.m_internalTmpValue = self.step;
+  if (resting) pair.m_internalTmpValue = testedAt(self.step, kTestedByBullet);
 }
 
 namespace {

@@ -251,6 +251,32 @@ TEST_F(PhysicsTest, TriggersNoticeStaticKinematicAndDynamicVolumesAlike) {
   }
 }
 
+// Two static volumes keep the answer of their last test until one of them is moved: the pair
+// still stays every step, and a move either way is seen at the next step.
+TEST_F(PhysicsTest, RestingStaticTriggerPairsStayUntilEitherVolumeMoves) {
+  for (const bool moveZone : {false, true}) {
+    SCOPED_TRACE(moveZone ? "the trigger moves" : "the other volume moves");
+    GameObject& zone = object("zone", {0, 0, 0});
+    zone.addComponent<BoxCollider>().isTrigger = true;
+    Recorder& log = zone.addComponent<Recorder>();
+    GameObject& block = object("block", {0.6f, 0, 0});
+    block.addComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    step();
+    EXPECT_EQ(log.take(), Log{"enter block"});
+    step(3);
+    EXPECT_EQ(log.take(), (Log{"stay block", "stay block", "stay block"}));
+    GameObject& moved = moveZone ? zone : block;
+    moved.transform().setPosition(moveZone ? glm::vec3(-0.3f, 0, 0) : glm::vec3(1.3f, 0, 0));
+    step(2);
+    EXPECT_EQ(log.take(), Log{"exit block"});
+    moved.transform().setPosition(moveZone ? glm::vec3(0, 0, 0) : glm::vec3(0.6f, 0, 0));
+    step(2);
+    EXPECT_EQ(log.take(), (Log{"enter block", "stay block"}));
+    world.destroy(zone);
+    world.destroy(block);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerCarriedByAKinematicBodyNoticesAStaticVolume) {
   GameObject& wall = object("wall", {0, 0, 0});
   wall.addComponent<BoxCollider>();
