@@ -90,16 +90,16 @@ std::optional<engine::GameObject*> FrontendAutoplay::overlayTarget(double now) {
   engine::GameObject* target = nullptr;
   std::string what;
   // Topmost first: a full-screen ad is drawn above the consent form.
-  if (world_.find(kAdModal) != nullptr) {
+  if (find(kAdModal) != nullptr) {
     what = kAdModal;
     // A rewarded ad is watched to the end of its countdown before it is closed.
-    target = world_.find(kAdCountdown) != nullptr ? nullptr : world_.find(kAdClose);
-  } else if (world_.find(kConsentForm) != nullptr) {
+    target = find(kAdCountdown) != nullptr ? nullptr : find(kAdClose);
+  } else if (find(kConsentForm) != nullptr) {
     what = kConsentForm;
-    target = world_.find(kConsent);
-  } else if (world_.find(kNoVideoNotice) != nullptr) {
+    target = find(kConsent);
+  } else if (find(kNoVideoNotice) != nullptr) {
     what = kNoVideoNotice;
-    target = world_.find(kNoVideoOk);
+    target = find(kNoVideoOk);
   }
   if (what.empty()) {
     overlay_.clear();
@@ -115,14 +115,14 @@ std::optional<engine::GameObject*> FrontendAutoplay::overlayTarget(double now) {
 
 engine::GameObject* FrontendAutoplay::nextTarget(const std::string& scene) {
   if (scene == Constants::SCENE_PRE_LOADER) {
-    return world_.find(kPrivacyPage) != nullptr ? world_.find(kPrivacyContinue) : nullptr;
+    return find(kPrivacyPage) != nullptr ? find(kPrivacyContinue) : nullptr;
   }
   if (scene == Constants::SCENE_TAP_TO_PLAY) {
     if (tapped_) return nullptr;
     tapped_ = true;
-    return world_.find(kTapToPlay);
+    return find(kTapToPlay);
   }
-  if (scene == Constants::SCENE_MAIN_MENU) return world_.find(kPlay);
+  if (scene == Constants::SCENE_MAIN_MENU) return find(kPlay);
   if (scene == Constants::SCENE_SELECT_PLAYER) {
     const auto* screen = world_.findObjectOfType<TeamPlayerScript>();
     return screen != nullptr ? selectionTarget(screen->currentTeam(), localTeam_) : nullptr;
@@ -135,7 +135,20 @@ engine::GameObject* FrontendAutoplay::nextTarget(const std::string& scene) {
 }
 
 engine::GameObject* FrontendAutoplay::selectionTarget(int current, std::optional<int> wanted) {
-  return world_.find(wanted && *wanted != current ? kArrowRight : kNext);
+  return find(wanted && *wanted != current ? kArrowRight : kNext);
+}
+
+engine::GameObject* FrontendAutoplay::find(const char* name) {
+  if (foundAt_ != world_.structureRevision()) {
+    found_.clear();
+    foundAt_ = world_.structureRevision();
+  }
+  for (const auto& [n, o] : found_) {
+    if (n == name) return o;
+  }
+  engine::GameObject* o = world_.find(name);
+  found_.emplace_back(name, o);
+  return o;
 }
 
 void FrontendAutoplay::press(engine::GameObject& target) {

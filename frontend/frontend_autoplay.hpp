@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.hpp"
 
@@ -53,6 +55,9 @@ class FrontendAutoplay : public engine::EngineSystem {
   /// nothing when neither is there.
   std::optional<engine::GameObject*> overlayTarget(double now);
   void press(engine::GameObject& target);
+  /// `World::find(name)`, kept until the world's structure next changes: a frame asks for up to
+  /// three names, and a scan of every object for each was a twentieth of a match.
+  engine::GameObject* find(const char* name);
 
   engine::World& world_;
   std::optional<int> localTeam_;
@@ -66,4 +71,8 @@ class FrontendAutoplay : public engine::EngineSystem {
   std::string overlay_;
   double overlaySince_ = 0.0;
   int presses_ = 0;
+  /// The names found since the structure revision `foundAt_` (by the names' addresses: they are
+  /// the constants above).
+  unsigned long foundAt_ = ~0ul;
+  std::vector<std::pair<const char*, engine::GameObject*>> found_;
 };

@@ -79,11 +79,26 @@ void Sphere::onLateUpdate() {
   shadowBall->setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
+void Sphere::keepScripts() {
+  const unsigned long now = world().structureRevision();
+  if (now == scriptsFoundAt_ && playersSeen_ == players && oponentsSeen_ == oponents) return;
+  scriptsFoundAt_ = now;
+  playersSeen_ = players;
+  oponentsSeen_ = oponents;
+  playerScripts_.clear();
+  for (engine::GameObject* p : players) playerScripts_.push_back(p->getComponent<Player_Script>());
+  oponentScripts_.clear();
+  for (engine::GameObject* o : oponents)
+    oponentScripts_.push_back(o->getComponent<Player_Script>());
+}
+
 void Sphere::ActivateNearestPlayer() {
+  keepScripts();
   engine::GameObject* candidate = nullptr;
   float best = 1000000.0f;
-  for (engine::GameObject* p : players) {
-    const Player_Script* script = p->getComponent<Player_Script>();
+  for (size_t i = 0; i < players.size(); ++i) {
+    engine::GameObject* p = players[i];
+    const Player_Script* script = playerScripts_[i];
     if (script == nullptr || script->temporallyUnselectable) continue;
     const float d = glm::length(transform().inverseTransformPoint(p->transform().position()));
     if (d < best) {
@@ -113,10 +128,12 @@ void Sphere::ActivateNearestPlayer() {
 }
 
 void Sphere::ActivateNearestOponent() {
+  keepScripts();
   Player_Script* chaser = nullptr;
   float best = 100000.0f;
-  for (engine::GameObject* o : oponents) {
-    Player_Script* script = o->getComponent<Player_Script>();
+  for (size_t i = 0; i < oponents.size(); ++i) {
+    engine::GameObject* o = oponents[i];
+    Player_Script* script = oponentScripts_[i];
     if (script == nullptr || script->temporallyUnselectable) continue;
     script->state = Player_State::MOVE_AUTOMATIC;
     const float d = glm::length(transform().inverseTransformPoint(o->transform().position()));

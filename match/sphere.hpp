@@ -11,6 +11,7 @@ class Rigidbody;
 }  // namespace engine
 
 class InGameState_Script;
+class Player_Script;
 
 /// The ball ("Ball"): where the human's input meets the match.
 ///
@@ -78,4 +79,12 @@ class Sphere : public engine::Component {
 
  private:
   engine::Rigidbody* body_ = nullptr;
+  /// The script of each object of `players` and `oponents`, kept while the world's structure
+  /// stays as it was (both lists are scanned every frame of open play).
+  void keepScripts();
+  unsigned long scriptsFoundAt_ = ~0ul;
+  std::vector<engine::GameObject*> playersSeen_;
+  std::vector<engine::GameObject*> oponentsSeen_;
+  std::vector<Player_Script*> playerScripts_;
+  std::vector<Player_Script*> oponentScripts_;
 };

@@ -150,17 +150,19 @@ void Animation::advance(float dt) {
 
 void Animation::pose(const AnimationClip& clip, float sampleTime) {
   if (clip.tracks().empty()) return;
-  for (const BoundBone& bone : bonesOf(clip)) {
+  for (BoundBone& bone : bonesOf(clip)) {
     const BoneTrack& track = *bone.track;
     if (!track.translation.empty())
-      bone.node->setLocalPosition(track.translation.sample(sampleTime));
-    if (!track.rotation.empty()) bone.node->setLocalRotation(track.rotation.sample(sampleTime));
-    if (!track.scale.empty()) bone.node->setLocalScale(track.scale.sample(sampleTime));
+      bone.node->setLocalPosition(track.translation.sample(sampleTime, bone.keys[0]));
+    if (!track.rotation.empty())
+      bone.node->setLocalRotation(track.rotation.sample(sampleTime, bone.keys[1]));
+    if (!track.scale.empty())
+      bone.node->setLocalScale(track.scale.sample(sampleTime, bone.keys[2]));
   }
 }
 
 // Each track moves the first descendant of its name, depth first.
-const std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip& clip) {
+std::vector<Animation::BoundBone>& Animation::bonesOf(const AnimationClip& clip) {
   const auto index = static_cast<size_t>(&clip - set_->clips().data());
   if (bindings_.size() <= index) bindings_.resize(set_->clips().size());
   ClipBinding& binding = bindings_[index];
@@ -207,7 +209,7 @@ void Animation::bindTree(Transform& node, const AnimationClip& clip, std::vector
   if (k >= 0 && posed_[static_cast<size_t>(k)] == 0) {
     posed_[static_cast<size_t>(k)] = 1;
     --remaining;
-    out.push_back(BoundBone{&node, &clip.tracks()[static_cast<size_t>(k)]});
+    out.push_back(BoundBone{&node, &clip.tracks()[static_cast<size_t>(k)], {0, 0, 0}});
   }
   for (Transform* child : node.children()) {
     if (remaining == 0) return;

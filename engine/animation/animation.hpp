@@ -73,6 +73,8 @@ class Animation : public Component {
   struct BoundBone {
     Transform* node;
     const BoneTrack* track;
+    /// the key each of its curves found last (translation, rotation, scale)
+    size_t keys[3] = {0, 0, 0};
   };
   struct ClipBinding {
     bool bound = false;
@@ -81,7 +83,7 @@ class Animation : public Component {
     unsigned long structureRevision = 0;
     std::vector<BoundBone> bones;
   };
-  const std::vector<BoundBone>& bonesOf(const AnimationClip& clip);
+  std::vector<BoundBone>& bonesOf(const AnimationClip& clip);
   void bindTree(Transform& node, const AnimationClip& clip, std::vector<BoundBone>& out,
                 size_t& remaining);
 

@@ -18,16 +18,29 @@ glm::quat finish(const glm::quat& q) {
 }  // namespace
 
 template <class T>
-T Curve<T>::sample(float time) const {
+T Curve<T>::sample(float time, size_t& hint) const {
   const bool cubic = interpolation == Interpolation::CubicSpline;
   auto value = [&](size_t key) -> const T& { return values[cubic ? key * 3 + 1 : key]; };
   if (times.empty()) return T{};
   if (time <= times.front()) return value(0);
   if (time >= times.back()) return value(times.size() - 1);
 
-  const size_t k1 =
-      static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
-  const size_t k0 = k1 - 1;
+  // The first key after `time` follows the last key at or before it: the hint or the next key,
+  // else a binary search.
+  const auto between = [&](size_t k) {
+    return k + 1 < times.size() && times[k] <= time && time < times[k + 1];
+  };
+  if (!between(hint)) {
+    if (between(hint + 1)) {
+      ++hint;
+    } else {
+      hint =
+          static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) -
+          1;
+    }
+  }
+  const size_t k0 = hint;
+  const size_t k1 = k0 + 1;
   const float span = times[k1] - times[k0];
   const float u = span > 0.0f ? (time - times[k0]) / span : 0.0f;
   switch (interpolation) {

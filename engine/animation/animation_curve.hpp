@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -23,7 +24,13 @@ struct Curve {
   std::vector<T> values;
 
   bool empty() const { return times.empty(); }
-  T sample(float time) const;
+  T sample(float time) const {
+    size_t hint = 0;
+    return sample(time, hint);
+  }
+  /// The same, starting the search for the key at or before `time` at `hint` (the key found
+  /// last time: a clip played forward finds it there or at the next), which it updates.
+  T sample(float time, size_t& hint) const;
 };
 
 using Vec3Curve = Curve<glm::vec3>;

@@ -30,6 +30,7 @@ World::~World() {
 GameObject& World::createObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++));
   GameObject& o = *objects_.back();
+  structureChanged();
   if (parent != nullptr) o.transform().setParent(&parent->transform(), false);
   return o;
 }
@@ -232,6 +233,7 @@ void World::markDestroyed(GameObject& o) {
   if (o.destroyed_) return;
   for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
   o.destroyed_ = true;
+  structureChanged();
   o.refreshActive();
   const std::vector<Transform*> kids = o.transform().children();
   for (Transform* k : kids) markDestroyed(k->gameObject());

@@ -180,9 +180,10 @@ class World {
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  /// Changes whenever an object is renamed, re-parented, activated or deactivated, destroyed
-  /// objects are removed, or a component is added, destroyed, enabled or disabled: what was found
-  /// by walking objects and their components still holds while it stays the same.
+  /// Changes whenever an object is created, renamed, re-parented, activated, deactivated or
+  /// destroyed, destroyed objects are removed, or a component is added, destroyed, enabled or
+  /// disabled: what was found by walking objects and their components still holds while it stays
+  /// the same.
   unsigned long structureRevision() const { return structureRevision_; }
   void structureChanged() { ++structureRevision_; }
 

@@ -54,6 +54,16 @@ class Collider : public Component {
   mutable Rigidbody* attached_ = nullptr;
   mutable unsigned long attachedRevision_ = 0;
   mutable bool attachedKnown_ = false;
+
+  friend class PhysicsWorld;
+  // The trigger hooks (Component::kHookTrigger*) that no component of the volume's object or of
+  // its body's object had when last asked, at the structure revision `at`. Hooks only ever go
+  // quiet while the revision stays, so the volume's pairs skip walking its side for them.
+  struct QuietHooks {
+    unsigned hooks = 0;
+    unsigned long at = ~0ul;
+  };
+  QuietHooks quiet_;
 };
 
 }  // namespace engine

@@ -110,6 +110,23 @@ void PhysicsWorld::sendContactStay(Component& c, const Contact& contact) {
   c.world().callHook(c, "onContactStay", [&] { c.onContactStay(contact); });
 }
 
+// Skipped while no component on that side has the hook: nothing would hear it. A walk that
+// changed the structure on the way notes nothing.
+template <class Send>
+void PhysicsWorld::sendToListeners(Collider& self, unsigned hook, Send&& send) {
+  Collider::QuietHooks& quiet = self.quiet_;
+  const unsigned long revision = self.world().structureRevision();
+  if (quiet.at == revision && (quiet.hooks & hook) != 0) return;
+  bool heard = false;
+  sendToSide(self, [&](Component& c) {
+    send(c);
+    heard = heard || c.hasHook(hook);
+  });
+  if (self.world().structureRevision() != revision) return;
+  if (quiet.at != revision) quiet = {0, revision};
+  quiet.hooks = heard ? quiet.hooks & ~hook : quiet.hooks | hook;
+}
+
 void PhysicsWorld::Impl::collectAndDispatch() {
   if (ranksStale) {
     byRank.clear();
@@ -239,25 +256,31 @@ void PhysicsWorld::Impl::dispatchTriggers(const std::vector<OverlapPair>& overla
     switch (step.event) {
       case TriggerEvent::Enter:
         pair->toldA = true;
-        sendToSide(*a, [&](Component& c) { sendTriggerEnter(c, *b); });
+        sendToListeners(*a, Component::kHookTriggerEnter,
+                        [&](Component& c) { sendTriggerEnter(c, *b); });
         pair = livePair(step, listed);
         if (pair == nullptr) break;
         pair->toldB = true;
-        sendToSide(*b, [&](Component& c) { sendTriggerEnter(c, *a); });
+        sendToListeners(*b, Component::kHookTriggerEnter,
+                        [&](Component& c) { sendTriggerEnter(c, *a); });
         break;
       case TriggerEvent::Stay:
-        sendToSide(*a, [&](Component& c) { sendTriggerStay(c, *b); });
+        sendToListeners(*a, Component::kHookTriggerStay,
+                        [&](Component& c) { sendTriggerStay(c, *b); });
         if (livePair(step, listed) == nullptr) break;
-        sendToSide(*b, [&](Component& c) { sendTriggerStay(c, *a); });
+        sendToListeners(*b, Component::kHookTriggerStay,
+                        [&](Component& c) { sendTriggerStay(c, *a); });
         break;
       case TriggerEvent::Exit: {
         pair->ended = true;
         const TriggerPair ended = *pair;
         if (ended.toldA) {
-          sendToSide(*a, [&](Component& c) { sendTriggerExit(c, *b); });
+          sendToListeners(*a, Component::kHookTriggerExit,
+                          [&](Component& c) { sendTriggerExit(c, *b); });
         }
         if (ended.toldB) {
-          sendToSide(*b, [&](Component& c) { sendTriggerExit(c, *a); });
+          sendToListeners(*b, Component::kHookTriggerExit,
+                          [&](Component& c) { sendTriggerExit(c, *a); });
         }
         break;
       }
@@ -299,7 +322,8 @@ void PhysicsWorld::Impl::colliderDestroyed(Collider& gone) {
 
 void PhysicsWorld::Impl::sendExit(Collider& survivor, Collider& gone) {
   if (isDestroyed(survivor)) return;
-  sendToSide(survivor, [&](Component& c) { sendTriggerExit(c, gone); });
+  sendToListeners(survivor, Component::kHookTriggerExit,
+                  [&](Component& c) { sendTriggerExit(c, gone); });
 }
 
 void PhysicsWorld::Impl::sendDeferredExits() {

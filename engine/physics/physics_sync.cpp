@@ -244,7 +244,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b, BodyKind kind, float mass) {
   }
   b.object->setCollisionFlags(flags);
   b.object->setFlags(b.object->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.tag = ObjectTag{kind, false, &rb, &b, nullptr};
+  b.tag = ObjectTag{kind, false, &rb, &b, nullptr, dispatcher.step};
   b.object->setUserPointer(&b.tag);
   dynamics.addRigidBody(b.object.get(), btBroadphaseProxy::DefaultFilter,
                         btBroadphaseProxy::AllFilter);

@@ -58,9 +58,21 @@ bool combineSurfaces(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   return true;
 }
 
+// A resting pair's integer slot: the step in which it was last tested, times four, plus what the
+// yes-or-no test of a trigger pair found then (Bullet's own test keeps its contact points).
+constexpr int kTestedByBullet = 0;
+constexpr int kApart = 1;
+constexpr int kOverlapping = 2;
+int testedAt(int step, int found) { return step << 2 | found; }
+
+// The one volume of a Bullet object, or null for a body of several.
+ColliderRecord* onlyVolumeOf(const ObjectTag& tag) {
+  if (tag.volume != nullptr) return tag.volume;
+  return tag.body != nullptr && tag.body->children.size() == 1 ? tag.body->children.front()
+                                                               : nullptr;
+}
 }  // namespace
 
-// The pair's own integer slot holds the step in which it was last tested.
 void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                   const btDispatcherInfo& info) {
   auto& self = static_cast<PairDispatcher&>(dispatcher);
@@ -68,15 +80,33 @@ void PairDispatcher::restingPairs(btBroadphasePair& pair, btCollisionDispatcher&
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   const ObjectTag& a = tagOf(o0);
   const ObjectTag& b = tagOf(o1);
-  if ((a.trigger || b.trigger) && self.testTriggerPair(pair, o0, o1)) return;
+  const int tested = pair.m_internalTmpValue >> 2;
+  const int found = pair.m_internalTmpValue & 3;
+  // Neither object has been put anywhere new since the pair was last tested.
+  const bool unmoved = tested >= a.placedStep && tested >= b.placedStep;
+  if (a.trigger || b.trigger) {
+    ColliderRecord* only0 = onlyVolumeOf(a);
+    ColliderRecord* only1 = onlyVolumeOf(b);
+    if (unmoved && found != kTestedByBullet) {
+      if (found == kOverlapping) self.triggerOverlaps.emplace_back(only0, only1);
+      return;
+    }
+    const size_t before = self.triggerOverlaps.size();
+    if (self.testTriggerPair(pair, o0, o1)) {
+      // The answer of a pair of one volume each is kept until either moves.
+      if (only0 != nullptr && only1 != nullptr) {
+        pair.m_internalTmpValue =
+            testedAt(self.step, self.triggerOverlaps.size() > before ? kOverlapping : kApart);
+      }
+      return;
+    }
+  }
+  // Two static volumes keep Bullet's contact points until either is moved.
   const bool resting = a.kind == BodyKind::Static && b.kind == BodyKind::Static &&
                        a.body == nullptr && b.body == nullptr;
-  if (resting && pair.m_algorithm != nullptr && pair.m_internalTmpValue >= a.placedStep &&
-      pair.m_internalTmpValue >= b.placedStep) {
-    return;
-  }
+  if (resting && unmoved && found == kTestedByBullet && pair.m_algorithm != nullptr) return;
   defaultNearCallback(pair, dispatcher, info);
-  if (resting) pair.m_internalTmpValue = self.step;
+  if (resting) pair.m_internalTmpValue = testedAt(self.step, kTestedByBullet);
 }
 
 namespace {
@@ -178,15 +208,17 @@ PhysicsWorld::Impl::~Impl() {
   for (BodyRecord& b : bodies) teardownBody(b);
 }
 
-void PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& pose) const {
+bool PhysicsWorld::Impl::placeKinematic(btRigidBody& object, const btTransform& pose) const {
   // Bullet gives a kinematic body the velocity from its pose at the last step to this one.
   const btVector3 from = object.getInterpolationWorldTransform().getOrigin();
+  const bool moved = !(object.getWorldTransform() == pose);
   object.setWorldTransform(pose);
   if ((pose.getOrigin() - from).length() > owner.maxKinematicStep)
     object.setInterpolationWorldTransform(pose);
+  return moved;
 }
 
-void PhysicsWorld::Impl::placePoses() {
+void PhysicsWorld::Impl::placePoses(int placedAs) {
   for (BodyRecord& b : bodies) {
     if (b.object == nullptr) continue;
     const Transform& t = b.rb->transform();
@@ -206,8 +238,10 @@ void PhysicsWorld::Impl::placePoses() {
     }
     if (reshaped) b.compound->recalculateLocalAabb();
     const btTransform pose = toBt(p + q * b.centerOfMass, q);
+    // A dynamic body moves in every step; a kinematic one when code moved it.
+    if (b.kind == BodyKind::Dynamic || reshaped) b.tag.placedStep = placedAs;
     if (b.kind == BodyKind::Kinematic) {
-      placeKinematic(*b.object, pose);
+      if (placeKinematic(*b.object, pose)) b.tag.placedStep = placedAs;
     } else if (t.revision() != b.writtenRevision) {
       // Moved by code: teleport, keeping the velocity.
       b.object->setCenterOfMassTransform(pose);
@@ -220,11 +254,11 @@ void PhysicsWorld::Impl::placePoses() {
     const glm::quat q = t.rotation();
     const glm::vec3 p = t.position() + q * c.desc.offset;
     if (c.tag.kind != BodyKind::Static) {
-      placeKinematic(*c.object, toBt(p, q));
+      if (placeKinematic(*c.object, toBt(p, q))) c.tag.placedStep = placedAs;
     } else if (!samePose(p, q, c.placedPosition, c.placedRotation)) {
       c.object->setWorldTransform(toBt(p, q));
       c.object->setInterpolationWorldTransform(toBt(p, q));
-      c.tag.placedStep = dispatcher.step;
+      c.tag.placedStep = placedAs;
     } else {
       continue;
     }
@@ -340,7 +374,7 @@ void PhysicsWorld::physicsStep(float dt) {
   ++impl_->dispatcher.step;
   impl_->dispatcher.triggerOverlaps.clear();
   impl_->sync();
-  impl_->placePoses();
+  impl_->placePoses(impl_->dispatcher.step);
   impl_->pushMotion(dt);
   std::vector<std::pair<BodyRecord*, btTransform>>& swept = impl_->swept;
   swept.clear();
@@ -383,7 +417,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   const float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
   impl_->sync();
-  impl_->placePoses();
+  // Poses placed between steps count as the next step's.
+  impl_->placePoses(impl_->dispatcher.step + 1);
   impl_->dynamics.updateAabbs();
   const glm::vec3 to = origin + direction / len * maxDistance;
   NearestHit hit(toBt(origin), toBt(to), includeTriggers);

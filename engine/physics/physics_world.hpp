@@ -73,6 +73,9 @@ class PhysicsWorld : public EngineSystem {
   static void sendTriggerStay(Component& c, Collider& other);
   static void sendTriggerExit(Component& c, Collider& other);
   static void sendContactStay(Component& c, const Contact& contact);
+  /// sendTrigger* to every component of the volume's side (see Collider::quiet_).
+  template <class Send>
+  static void sendToListeners(Collider& self, unsigned hook, Send&& send);
 
   World* world_;
   std::unique_ptr<Impl> impl_;

@@ -45,7 +45,7 @@ struct ObjectTag {
   /// The rigid body whose compound this object is, or the one collider it holds.
   BodyRecord* body = nullptr;
   ColliderRecord* volume = nullptr;
-  /// The step in which a static volume was last put where it stands.
+  /// The step in which the object was last put where it stands (every step for a dynamic body).
   int placedStep = 0;
 };
 
@@ -289,8 +289,10 @@ struct PhysicsWorld::Impl {
   void buildVolume(ColliderRecord& c);
 
   // physics_world.cpp: poses and motion in and out
-  void placePoses();
-  void placeKinematic(btRigidBody& object, const btTransform& pose) const;
+  /// `placedAs`: the step whose tests see these poses first (see ObjectTag::placedStep).
+  void placePoses(int placedAs);
+  /// True when the pose differs from where the object stood.
+  bool placeKinematic(btRigidBody& object, const btTransform& pose) const;
   void pushMotion(float dt);
   void pullMotion();
   /// Stops a fast continuous-collision body where its step first met a solid volume.

@@ -384,6 +384,26 @@ TEST(AnimationCurve, SamplesByInterpolation) {
   }
 }
 
+// The key found last is where the next search starts: forward, backward, jumps, repeated
+// times and times outside the keys all give what a fresh search gives.
+TEST(AnimationCurve, SamplingFromTheLastKeyFoundGivesWhatAFreshSearchGives) {
+  for (const Interpolation kind :
+       {Interpolation::Step, Interpolation::Linear, Interpolation::CubicSpline}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Vec3Curve curve;
+    curve.interpolation = kind;
+    curve.times = {0.0f, 0.25f, 0.25f, 0.5f, 1.0f, 2.0f};
+    for (size_t k = 0; k < curve.times.size() * (kind == Interpolation::CubicSpline ? 3 : 1); ++k)
+      curve.values.push_back(glm::vec3(static_cast<float>(k * k % 7), static_cast<float>(k), 0));
+    size_t hint = 0;
+    for (const float t : {0.1f, 0.2f, 0.25f, 0.3f, 0.6f, 0.6f, 1.5f, 0.05f, 1.99f, 2.5f, -1.0f,
+                          0.25f, 1.0f, 0.7f, 0.5f, 0.49f}) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(curve.sample(t, hint), curve.sample(t));
+    }
+  }
+}
+
 TEST(AnimationCurve, RotationsTakeTheShorterWay) {
   QuatCurve curve;
   curve.times = {0.0f, 1.0f};

@@ -251,6 +251,45 @@ TEST_F(PhysicsTest, TriggersNoticeStaticKinematicAndDynamicVolumesAlike) {
   }
 }
 
+// A pair of volumes keeps the answer of its last test until one of them is moved: the pair still
+// stays every step, and a move either way is seen at the next step, also when a ray was cast
+// (which places the volumes) between the move and the step.
+TEST_F(PhysicsTest, UnmovedTriggerPairsStayUntilEitherVolumeMoves) {
+  for (const bool kinematic : {false, true}) {
+    for (const bool moveZone : {false, true}) {
+      for (const bool rayBetween : {false, true}) {
+        SCOPED_TRACE(std::string(kinematic ? "kinematic trigger, " : "static trigger, ") +
+                     (moveZone ? "the trigger moves" : "the other volume moves") +
+                     (rayBetween ? ", a ray cast after the move" : ""));
+        GameObject& zone = object("zone", {0, 0, 0});
+        zone.addComponent<BoxCollider>().isTrigger = true;
+        if (kinematic) body(zone, true);
+        Recorder& log = zone.addComponent<Recorder>();
+        // Off the zone's edge the ball's box still overlaps the zone's, so only a test of the
+        // shapes tells that they part.
+        GameObject& block = sphere("block", {0.6f, 0, 0}, 0.25f);
+        step();
+        EXPECT_EQ(log.take(), Log{"enter block"});
+        step(3);
+        EXPECT_EQ(log.take(), (Log{"stay block", "stay block", "stay block"}));
+        GameObject& moved = moveZone ? zone : block;
+        const auto move = [&](glm::vec3 to) {
+          moved.transform().setPosition(to);
+          if (rayBetween) physics.raycast({0, 10, 0}, {0, -1, 0}, 20.0f, true);
+        };
+        move(moveZone ? glm::vec3(-0.1f, -0.7f, 0) : glm::vec3(0.7f, 0.7f, 0));
+        step();
+        EXPECT_EQ(log.take(), Log{"exit block"});
+        move(moveZone ? glm::vec3(0, 0, 0) : glm::vec3(0.6f, 0, 0));
+        step(2);
+        EXPECT_EQ(log.take(), (Log{"enter block", "stay block"}));
+        world.destroy(zone);
+        world.destroy(block);
+      }
+    }
+  }
+}
+
 TEST_F(PhysicsTest, TriggerCarriedByAKinematicBodyNoticesAStaticVolume) {
   GameObject& wall = object("wall", {0, 0, 0});
   wall.addComponent<BoxCollider>();

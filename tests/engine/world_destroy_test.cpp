@@ -58,4 +58,29 @@ TEST(WorldDestroy, AnObjectRemovedByItsOwnCreationCallbackLeavesTheRestOfTheLoad
   EXPECT_EQ(SelfRemoving::created, 2);
 }
 
+// What was found by name stays true while the structure revision stays: a bare object coming,
+// going or being switched off moves it, and a frame that changes nothing leaves it.
+TEST(WorldStructure, TheRevisionMovesWithEveryChangeAFindByNameCouldSee) {
+  World world;
+  unsigned long seen = world.structureRevision();
+  const auto moved = [&] {
+    const bool changed = world.structureRevision() != seen;
+    seen = world.structureRevision();
+    return changed;
+  };
+  GameObject& bare = world.createObject("Consent Form");
+  EXPECT_TRUE(moved()) << "created";
+  world.frame(1.0f / 60.0f);
+  EXPECT_FALSE(moved()) << "a frame that changes nothing";
+  bare.setActive(false);
+  EXPECT_TRUE(moved()) << "deactivated";
+  bare.setActive(true);
+  EXPECT_TRUE(moved()) << "activated";
+  bare.setName("Ad Modal");
+  EXPECT_TRUE(moved()) << "renamed";
+  world.destroy(bare);
+  EXPECT_TRUE(moved()) << "destroyed";
+  EXPECT_EQ(world.find("Ad Modal"), nullptr);
+}
+
 }  // namespace
