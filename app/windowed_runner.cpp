@@ -120,7 +120,7 @@ bool WindowedRunner::attach(engine::World& world) {
   if (options_.benchRender > 0) frameMs_.reserve(static_cast<size_t>(options_.benchRender));
   if (GameSettingsService* settings = GameSettingsService::of(world)) {
     const std::optional<WindowPlace>& place = settings->settings().window;
-    if (place && !options_.windowGiven && !fixedStep_)
+    if (place && !options_.windowGiven && options_.benchRender == 0)
       window_->place({place->x, place->y}, {place->width, place->height});
     settings->setDisplayListener(
         [this](const GameSettings& s) { applyDisplay(s.fullscreen, s.vsync, s.frameCap); });
@@ -138,7 +138,7 @@ void WindowedRunner::applyDisplay(bool fullscreen, bool vsync, int frameCap) {
 }
 
 void WindowedRunner::rememberPlace() {
-  if (fixedStep_ || world_ == nullptr || window_->fullscreen()) return;
+  if (options_.benchRender > 0 || world_ == nullptr || window_->fullscreen()) return;
   GameSettingsService* settings = GameSettingsService::of(*world_);
   if (settings == nullptr) return;
   const glm::ivec2 at = window_->position();

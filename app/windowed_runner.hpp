@@ -61,7 +61,8 @@ class WindowedRunner {
   /// Follows the player's display settings: fullscreen, vsync and the frame-rate cap. Runs
   /// that draw a set number of frames keep what they were opened with.
   void applyDisplay(bool fullscreen, bool vsync, int frameCap);
-  /// Keeps the window's place and size for the next launch (not while full screen).
+  /// Keeps the window's place and size for the next launch (not while full screen, nor from a
+  /// benchmark, which neither takes nor leaves a place).
   void rememberPlace();
   /// At debug level, one line per key and touch that the frame took in ("input: Space down
   /// (frame 120)"); at trace level the frame loop adds "frame 120 shown" after each swap. They
