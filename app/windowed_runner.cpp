@@ -131,10 +131,21 @@ bool WindowedRunner::attach(engine::World& world) {
 void WindowedRunner::applyDisplay(bool fullscreen, bool vsync, int frameCap) {
   if (fixedStep_) return;
   if (window_->fullscreen() != fullscreen) window_->setFullscreen(fullscreen);
+  fullscreenSeen_ = window_->fullscreen();
   if (vsync != vsyncWanted_ || vsync != window_->vsync()) window_->setVsync(vsync);
   vsyncWanted_ = vsync;
   frameCap_ = frameCap;
   nextDeadline_ = Clock::time_point{};
+}
+
+void WindowedRunner::followFullscreenKey() {
+  if (fixedStep_ || world_ == nullptr || window_->fullscreen() == fullscreenSeen_) return;
+  fullscreenSeen_ = window_->fullscreen();
+  GameSettingsService* settings = GameSettingsService::of(*world_);
+  if (settings == nullptr || settings->settings().fullscreen == fullscreenSeen_) return;
+  GameSettings next = settings->settings();
+  next.fullscreen = fullscreenSeen_;
+  settings->change(next);
 }
 
 void WindowedRunner::rememberPlace() {
@@ -160,6 +171,7 @@ bool WindowedRunner::frame(engine::World& world) {
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
   world.frame(dt);
+  followFullscreenKey();
   reportInput(world);
   overlay_->render();
   capture_->deliver(window_->drawableSize());

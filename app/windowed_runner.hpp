@@ -61,6 +61,9 @@ class WindowedRunner {
   /// Follows the player's display settings: fullscreen, vsync and the frame-rate cap. Runs
   /// that draw a set number of frames keep what they were opened with.
   void applyDisplay(bool fullscreen, bool vsync, int frameCap);
+  /// F11 switches fullscreen in the window itself: the setting follows it (stored, and shown on
+  /// the settings screen).
+  void followFullscreenKey();
   /// Keeps the window's place and size for the next launch (not while full screen, nor from a
   /// benchmark, which neither takes nor leaves a place).
   void rememberPlace();
@@ -83,6 +86,8 @@ class WindowedRunner {
   bool vsyncWanted_ = true;
   /// frames per second at most; 0 = no cap
   int frameCap_ = 0;
+  /// whether the window was full screen when last looked at
+  bool fullscreenSeen_ = false;
   bool failed_ = false;
   int shotsTaken_ = 0;
   std::vector<double> frameMs_;
