@@ -20,8 +20,10 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
 #include "frontend/constants.hpp"
+#include "frontend/game_settings.hpp"
 #include "frontend/scene_error_screen.hpp"
 #include "game/game_systems.hpp"
+#include "match/difficulty.hpp"
 #include "match/match_trace.hpp"
 #include "match/preference_keys.hpp"
 #include "match/team_list.hpp"
@@ -152,6 +154,21 @@ bool traceWritten(std::ofstream* stream, const std::string& file) {
   return false;
 }
 
+// The settings the command line gives for this run; they go over the stored ones and are never
+// stored.
+GameSettingsOverrides settingsOverrides(const Options& options) {
+  GameSettingsOverrides o;
+  o.matchMinutes = options.matchMinutes;
+  if (!options.difficulty.empty()) o.difficulty = difficultyNamed(options.difficulty);
+  o.musicVolume = options.musicVolume;
+  o.effectsVolume = options.effectsVolume;
+  if (!options.fullscreen.empty()) o.fullscreen = options.fullscreen == "on";
+  if (!options.vsync.empty()) o.vsync = options.vsync == "on";
+  o.frameCap = options.frameCap;
+  o.bindings = options.bindings;
+  return o;
+}
+
 }  // namespace
 
 int runGame(const Options& given) {
@@ -161,6 +178,15 @@ int runGame(const Options& given) {
   if (auto conflict = WindowedRunner::prepareOptions(options)) {
     std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
     return 2;
+  }
+  {
+    // A binding that names no key, or two actions on one key, is refused before anything opens.
+    GameSettings defaults;
+    std::string error;
+    if (!settingsOverrides(options).applyTo(defaults, error)) {
+      std::fprintf(stderr, "nutmeg: %s\n", error.c_str());
+      return 2;
+    }
   }
   // The window goes up first and down last: the renderer's GL objects die with the world.
   std::unique_ptr<WindowedRunner> window;
@@ -193,6 +219,7 @@ int runGame(const Options& given) {
   }
   game.transformTime = options.transformTime;
   game.autoplay = options.autoplay;
+  game.settings = settingsOverrides(options);
   game.home = options.home;
   game.away = options.away;
   platform::AdNetwork* network = nullptr;

@@ -71,7 +71,27 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--transform-time", out.transformTime,
                  "Game seconds per real second of the match clock")
       ->check(finiteIn(1.0, 10000.0));
-  app.add_option("--window", out.window, "Window size WxH")->check(checkWindowSize);
+  app.add_option("--match-minutes", out.matchMinutes,
+                 "Minutes of open play for the clock's 90 (2, 4, 6, 8 or 10; default 4)")
+      ->check(CLI::IsMember({2, 4, 6, 8, 10}));
+  app.add_option("--difficulty", out.difficulty, "How the computer's side plays")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}));
+  app.add_option("--music-volume", out.musicVolume, "Music volume in percent (0-100)")
+      ->check(CLI::Range(0, 100));
+  app.add_option("--effects-volume", out.effectsVolume, "Sound effects volume in percent (0-100)")
+      ->check(CLI::Range(0, 100));
+  app.add_option("--fullscreen", out.fullscreen, "Open the window full screen (on or off)")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--vsync", out.vsync, "Wait for the display's refresh (on or off)")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--frame-cap", out.frameCap,
+                 "Frames per second at most (0 for none, 30, 60, 120, 144 or 240)")
+      ->check(CLI::IsMember({0, 30, 60, 120, 144, 240}));
+  app.add_option("--bind", out.bindings,
+                 "Put an action on a key for this run: ACTION=KEY or pad.ACTION=BUTTON (ACTION: "
+                 "pass, shoot, pause, up, down, left, right), repeatable");
+  CLI::Option* window =
+      app.add_option("--window", out.window, "Window size WxH")->check(checkWindowSize);
   app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
   app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
       ->check(CLI::Range(0L, 2000000000L));
@@ -80,6 +100,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   try {
     app.parse(argc, argv);
     out.fixedFrameTime = frameTime->count() > 0;
+    out.windowGiven = window->count() > 0;
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

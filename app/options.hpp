@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// Everything the command line can set. Parsed once in main; read by the set-up code.
 struct Options {
@@ -28,7 +29,23 @@ struct Options {
   std::optional<int> away;
   /// game seconds per real second for the match clock; unset = the scene's value
   std::optional<float> transformTime;
+  /// minutes of open play for the clock's 90 (2, 4, 6, 8, 10); unset = the stored setting
+  std::optional<int> matchMinutes;
+  /// "easy", "normal" or "hard"; empty = the stored setting
+  std::string difficulty;
+  /// percent; unset = the stored setting
+  std::optional<int> musicVolume;
+  std::optional<int> effectsVolume;
+  /// "on" or "off"; empty = the stored setting
+  std::string fullscreen;
+  std::string vsync;
+  /// frames per second at most (0: none); unset = the stored setting
+  std::optional<int> frameCap;
+  /// ACTION=KEY or pad.ACTION=BUTTON, in order
+  std::vector<std::string> bindings;
   std::string window = "1280x720";
+  /// --window was given: it wins over the size the window had when the game last closed
+  bool windowGiven = false;
   std::string screenshot;
   long benchRender = 0;
   /// hidden: crash on purpose once crash collection is on, to check the crash report

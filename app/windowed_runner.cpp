@@ -19,6 +19,7 @@
 #include "engine/render/window.hpp"
 #include "engine/resources/resource_error.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/game_settings_service.hpp"
 
 namespace {
 
@@ -117,7 +118,43 @@ bool WindowedRunner::attach(engine::World& world) {
   // Without a sound device this plays silently after one warning.
   engine::AudioSystem::install(world, engine::SdlMixerAudioBackend::open());
   if (options_.benchRender > 0) frameMs_.reserve(static_cast<size_t>(options_.benchRender));
+  if (GameSettingsService* settings = GameSettingsService::of(world)) {
+    const std::optional<WindowPlace>& place = settings->settings().window;
+    if (place && !options_.windowGiven && options_.benchRender == 0)
+      window_->place({place->x, place->y}, {place->width, place->height});
+    settings->setDisplayListener(
+        [this](const GameSettings& s) { applyDisplay(s.fullscreen, s.vsync, s.frameCap); });
+  }
   return true;
+}
+
+void WindowedRunner::applyDisplay(bool fullscreen, bool vsync, int frameCap) {
+  if (fixedStep_) return;
+  if (window_->fullscreen() != fullscreen) window_->setFullscreen(fullscreen);
+  fullscreenSeen_ = window_->fullscreen();
+  if (vsync != vsyncWanted_ || vsync != window_->vsync()) window_->setVsync(vsync);
+  vsyncWanted_ = vsync;
+  frameCap_ = frameCap;
+  nextDeadline_ = Clock::time_point{};
+}
+
+void WindowedRunner::followFullscreenKey() {
+  if (fixedStep_ || world_ == nullptr || window_->fullscreen() == fullscreenSeen_) return;
+  fullscreenSeen_ = window_->fullscreen();
+  GameSettingsService* settings = GameSettingsService::of(*world_);
+  if (settings == nullptr || settings->settings().fullscreen == fullscreenSeen_) return;
+  GameSettings next = settings->settings();
+  next.fullscreen = fullscreenSeen_;
+  settings->change(next);
+}
+
+void WindowedRunner::rememberPlace() {
+  if (options_.benchRender > 0 || world_ == nullptr || window_->fullscreen()) return;
+  GameSettingsService* settings = GameSettingsService::of(*world_);
+  if (settings == nullptr) return;
+  const glm::ivec2 at = window_->position();
+  const glm::ivec2 size = window_->size();
+  settings->rememberWindow({at.x, at.y, size.x, size.y});
 }
 
 bool WindowedRunner::frame(engine::World& world) {
@@ -134,6 +171,7 @@ bool WindowedRunner::frame(engine::World& world) {
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
   world.frame(dt);
+  followFullscreenKey();
   reportInput(world);
   overlay_->render();
   capture_->deliver(window_->drawableSize());
@@ -178,14 +216,23 @@ void WindowedRunner::reportInput(const engine::World& world) const {
 }
 
 void WindowedRunner::pace() {
-  if (window_->vsync()) return;
+  // A cap waits on top of vsync; without one, only a display that refused the vsync asked for
+  // gets the 60 Hz wait.
+  Clock::duration period{};
+  if (frameCap_ > 0) {
+    period = std::chrono::nanoseconds(1'000'000'000 / frameCap_);
+  } else if (vsyncWanted_ && !window_->vsync()) {
+    period = kFramePeriod;
+  } else {
+    return;
+  }
   const Clock::time_point now = Clock::now();
-  if (nextDeadline_ == Clock::time_point{} || now > nextDeadline_ + kFramePeriod * 4) {
-    nextDeadline_ = now + kFramePeriod;
+  if (nextDeadline_ == Clock::time_point{} || now > nextDeadline_ + period * 4) {
+    nextDeadline_ = now + period;
     return;
   }
   if (now < nextDeadline_) std::this_thread::sleep_until(nextDeadline_);
-  nextDeadline_ += kFramePeriod;
+  nextDeadline_ += period;
 }
 
 std::string WindowedRunner::numberedShotName() {
@@ -213,6 +260,7 @@ void WindowedRunner::writeShot(const std::string& file) {
 }
 
 int WindowedRunner::finish() {
+  rememberPlace();
   if (options_.benchRender > 0 && !frameMs_.empty()) {
     const engine::FrameTimeSummary s = engine::FrameTimeSummary::of(frameMs_);
     const glm::ivec2 px = window_->drawableSize();

@@ -22,7 +22,10 @@ class World;
 ///
 /// Interactive runs use the real frame time (or --frame-time's, when given, so that a session
 /// driven from outside runs the same on a busy machine) and show a frame per display refresh
-/// (vsync, or a 60 Hz wait where the display does not pace swaps). Runs that draw a set number of
+/// (vsync, or a 60 Hz wait where the display does not pace swaps), or as the player's display
+/// settings say: fullscreen, vsync off (no wait at all), a frame-rate cap (a wait to it, with or
+/// without vsync). The window opens where and as large as it was when the game last closed,
+/// unless --window gives a size. Runs that draw a set number of
 /// frames for a screenshot or a benchmark use the fixed frame time instead and draw as fast as they
 /// can. F12 writes a numbered screenshot. The runner must outlive the world it is attached to,
 /// since the renderer's GL objects die with the world and need the window's context.
@@ -55,6 +58,15 @@ class WindowedRunner {
   void writeShot(const std::string& file);
   std::string numberedShotName();
   void pace();
+  /// Follows the player's display settings: fullscreen, vsync and the frame-rate cap. Runs
+  /// that draw a set number of frames keep what they were opened with.
+  void applyDisplay(bool fullscreen, bool vsync, int frameCap);
+  /// F11 switches fullscreen in the window itself: the setting follows it (stored, and shown on
+  /// the settings screen).
+  void followFullscreenKey();
+  /// Keeps the window's place and size for the next launch (not while full screen, nor from a
+  /// benchmark, which neither takes nor leaves a place).
+  void rememberPlace();
   /// At debug level, one line per key and touch that the frame took in ("input: Space down
   /// (frame 120)"); at trace level the frame loop adds "frame 120 shown" after each swap. They
   /// let a program that drives the window wait for the game instead of the clock.
@@ -70,6 +82,12 @@ class WindowedRunner {
   long frameLimit_ = 0;
   long framesDone_ = 0;
   bool fixedStep_ = false;
+  /// the player asked for vsync (the display may still refuse it)
+  bool vsyncWanted_ = true;
+  /// frames per second at most; 0 = no cap
+  int frameCap_ = 0;
+  /// whether the window was full screen when last looked at
+  bool fullscreenSeen_ = false;
   bool failed_ = false;
   int shotsTaken_ = 0;
   std::vector<double> frameMs_;

@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "frontend/pause_menu_script.hpp"
+#include "frontend/settings_screen.hpp"
 
 bool BackKeyPause::resultShown() const {
   for (const engine::GameObject* menu : resultMenus) {
@@ -15,6 +16,8 @@ bool BackKeyPause::resultShown() const {
 void BackKeyPause::onUpdate() {
   const engine::Input* input = world().system<engine::Input>();
   if (input == nullptr || pauseMenu == nullptr || !input->pressed(engine::Key::Escape)) return;
+  // The settings screen over this one keeps the key while it is open.
+  if (SettingsScreen::tookBackKey(world())) return;
   if (resultShown()) return;
   if (pauseMenu->gameObject().activeInHierarchy()) {
     pauseMenu->resumeGame();

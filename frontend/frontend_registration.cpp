@@ -20,6 +20,7 @@
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
 #include "frontend/result_summary.hpp"
+#include "frontend/settings_screen.hpp"
 #include "frontend/sound_data_field.hpp"
 #include "frontend/sound_manager.hpp"
 #include "frontend/splash_screen.hpp"
@@ -51,6 +52,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<BackKeyPause>("BackKeyPause");
   registry.add<ResultSummary>("ResultSummary");
   registry.add<BackKeyNavigation>("BackKeyNavigation");
+  registry.add<SettingsScreen>("SettingsScreen");
   // sound
   registry.add<SoundManager>("SoundManager");
   registry.add<ToggleMusic>("ToggleMusic");

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/preference_store.hpp"
+#include "frontend/game_settings_service.hpp"
 #include "frontend/scene_flow.hpp"
 
 SoundManager* SoundManager::Instance = nullptr;
@@ -51,6 +52,19 @@ void SoundManager::onCreate() {
   musicMuted = prefs != nullptr && prefs->getInt(kMusicMutedKey) == 1;
   sfxSource->setMute(sfxMuted);
   musicSource->setMute(musicMuted);
+  sfxVolume_ = sfxSource->volume;
+  musicVolume_ = musicSource->volume;
+  if (const GameSettingsService* settings = GameSettingsService::of(world()))
+    setVolumes(settings->settings().musicVolume, settings->settings().effectsVolume);
+}
+
+void SoundManager::setVolumes(int musicPercent, int effectsPercent) {
+  const auto scale = [](float authored, int percent) {
+    return percent >= 100 ? authored
+                          : authored * static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  };
+  if (sfxSource != nullptr) sfxSource->volume = scale(sfxVolume_, effectsPercent);
+  if (musicSource != nullptr) musicSource->volume = scale(musicVolume_, musicPercent);
 }
 
 void SoundManager::discard() {

@@ -17,7 +17,8 @@ class AudioSource;
 ///
 /// It plays clips by id from its table (`sounds`, set with the scene) on an effects channel and
 /// a music channel, keeps an escalating combo effect, and keeps the two mute switches in the
-/// store ("SFXMuted", "MusicMuted": 1 muted, 0 or absent not). Missing ids are logged and
+/// store ("SFXMuted", "MusicMuted": 1 muted, 0 or absent not), and the volumes the settings
+/// give each channel. Missing ids are logged and
 /// otherwise ignored. Anyone may call it through `Instance`.
 class SoundManager : public engine::Component {
  public:
@@ -41,6 +42,9 @@ class SoundManager : public engine::Component {
   void ResetCombo();
   void ToggleSFX();
   void ToggleMusic();
+  /// The player's volumes, in percent (0 to 100) of each channel's authored volume, beside the
+  /// mute switches (a muted channel stays silent whatever its volume).
+  void setVolumes(int musicPercent, int effectsPercent);
 
   bool sfxIsMuted() const { return sfxMuted; }
   bool musicIsMuted() const { return musicMuted; }
@@ -76,6 +80,9 @@ class SoundManager : public engine::Component {
   float comboResetTimer = 0.0f;
   bool sfxMuted = false;
   bool musicMuted = false;
+  /// the channels' volumes as authored, which the player's percentages scale
+  float sfxVolume_ = 1.0f;
+  float musicVolume_ = 1.0f;
   /// objects of later managers waiting to be removed (by id, as their scene may go first)
   std::vector<unsigned long> discarded_;
 };

@@ -14,9 +14,10 @@
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frontend_autoplay.hpp"
 #include "frontend/frontend_registration.hpp"
-#include "game/clock_override.hpp"
+#include "frontend/game_settings_service.hpp"
 #include "match/autoplay.hpp"
 #include "match/match_registration.hpp"
+#include "match/match_settings.hpp"
 #include "match/match_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
 #include "presentation/presentation_registration.hpp"
@@ -32,7 +33,8 @@ GameSystems installGameSystems(engine::World& world, GameSystemsOptions options)
   engine::PreferenceService& prefs = engine::PreferenceService::install(world, options.prefs);
   const GameSystems systems{input, physics, trace, prefs};
   if (options.afterStore) options.afterStore(world, systems);
-  if (options.transformTime) world.addSystem<ClockOverride>(world, *options.transformTime);
+  MatchSettings::install(world).setTransformTime(options.transformTime);
+  GameSettingsService::install(world, options.settings);
   if (options.autoplay) {
     Autoplay::install(world);
     FrontendAutoplay::install(world, options.home, options.away);

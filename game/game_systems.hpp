@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "engine/audio/audio_backend.hpp"
+#include "frontend/game_settings.hpp"
 
 namespace engine {
 class ComponentRegistry;
@@ -37,8 +38,11 @@ struct GameSystemsOptions {
   std::unique_ptr<std::ostream> trace;
   /// null plays silently until a sound device is attached
   std::unique_ptr<engine::AudioBackend> audio;
-  /// game seconds per real second for every match clock; unset keeps the scene's value
+  /// game seconds per real second for every match clock; unset follows the match length
   std::optional<float> transformTime;
+  /// settings for this run over the stored ones (the match length, difficulty, controls,
+  /// volumes and display); never stored
+  GameSettingsOverrides settings;
   /// the built-in player steers the local side and walks the menus
   bool autoplay = false;
   /// the teams the built-in player picks on the selection screens
@@ -49,10 +53,11 @@ struct GameSystemsOptions {
   std::function<void(engine::World&, const GameSystems&)> afterStore;
 };
 
-/// Installs every engine system and the game's own (the trace, the clock override, the built-in
-/// player) in the order the game runs them: input, physics, the trace (it looks after each
-/// physics step, so it comes after the physics world), animation, resources, sound, widgets,
-/// the store, then what `afterStore` adds, the clock override and the built-in player. A window,
+/// Installs every engine system and the game's own (the trace, the match settings, the game
+/// settings, the built-in player) in the order the game runs them: input, physics, the trace (it
+/// looks after each physics step, so it comes after the physics world), animation, resources,
+/// sound, widgets, the store, then what `afterStore` adds, the match settings with the settings
+/// from the store and the run, and the built-in player. A window,
 /// when there is one, attaches after this; scenes come last (engine::SceneManager::install over a
 /// registry filled by registerGameComponents).
 GameSystems installGameSystems(engine::World& world, GameSystemsOptions options);

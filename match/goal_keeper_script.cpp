@@ -12,6 +12,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
 #include "match/match_referee.hpp"
+#include "match/match_settings.hpp"
 #include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
@@ -27,8 +28,6 @@ constexpr const char* kDiveRightUp = "goalkeeper_clear_right_up";
 constexpr const char* kDiveLeftDown = "goalkeeper_clear_left_down";
 constexpr const char* kDiveRightDown = "goalkeeper_clear_right_down";
 
-/// scene units; a ball nearer than this draws the resting keeper out
-constexpr float kRunOutDistance = 10.0f;
 /// scene units per second
 constexpr float kRunPace = 6.0f;
 /// degrees per frame at full steering
@@ -112,7 +111,7 @@ void GoalKeeper_Script::handleResting() {
   const glm::vec3 ball = sphere->transform().position();
   const glm::vec3 own = transform().position();
   transform().lookAt(glm::vec3(ball.x, own.y, ball.z));
-  if (glm::distance(own, ball) < kRunOutDistance) state = GoalKeeper_State::STOLE_BALL;
+  if (glm::distance(own, ball) < tuning().keeperRunOut) state = GoalKeeper_State::STOLE_BALL;
 }
 
 void GoalKeeper_Script::handleGoOrigin() {
@@ -176,10 +175,16 @@ void GoalKeeper_Script::handlePassHand() {
   if (!isPlaying(kThrowOut)) state = GoalKeeper_State::GO_ORIGIN;
 }
 
+const DifficultyTuning& GoalKeeper_Script::tuning() const {
+  if (!gameObject().compareTag(Tags::GOAL_KEEPER_OPONENT)) return tuningFor(Difficulty::Normal);
+  return MatchSettings::tuning(world());
+}
+
 void GoalKeeper_Script::handleDive(const char* clip, float sideways) {
   setUpright(false);
   if (normalizedTime(clip) < kDiveGlideEnd) {
-    transform().translate(transform().right() * world().time().deltaTime() * sideways);
+    transform().translate(transform().right() * world().time().deltaTime() *
+                          (sideways * tuning().keeperReach));
   }
   if (!isPlaying(clip)) {
     state = GoalKeeper_State::STOLE_BALL;

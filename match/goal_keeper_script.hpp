@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
+#include "match/difficulty.hpp"
 #include "match/goal_keeper_state.hpp"
 
 namespace engine {
@@ -66,6 +67,9 @@ class GoalKeeper_Script : public engine::Component {
   void holdBall();
   void setUpright(bool upright);
   void handleDive(const char* clip, float sideways);
+  /// How this keeper plays: the difficulty's for the computer's keeper, Normal's for the local
+  /// one (the run-out distance and the dive's reach).
+  const DifficultyTuning& tuning() const;
   /// Turns toward `point` by up to 10 degrees and runs forward at 6 units per second; returns
   /// the distance to `point` before the step. With `turnFullyWhenBehind` a point behind him
   /// turns him by the full 10 degrees, to his right when it lies straight behind.

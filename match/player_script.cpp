@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/match_events.hpp"
+#include "match/match_settings.hpp"
 #include "match/scene_tags.hpp"
 #include "match/sphere.hpp"
 
@@ -320,7 +321,7 @@ void Player_Script::handleShooting() {
   if (gameObject().compareTag(Tags::PLAYER_TEAM)) {
     barPosition = 0;
   } else {
-    rise = world().random().range(4.0f, 10.0f);
+    rise = world().random().range(tuning().shotRiseMin, tuning().shotRiseMax);
   }
   if (engine::Rigidbody* ball = ballBody())
     ball->setVelocity(glm::vec3(f.x * 30.0f, rise, f.z * 30.0f));
@@ -377,7 +378,7 @@ void Player_Script::handleMoveAutomatic() {
     faceBall();
     play("rest");
     timeToRemove = 0.0f;
-  } else if (timeToRemove > 1.0f) {
+  } else if (timeToRemove > tuning().reactionDelay) {
     play("running");
     moveAtPace(5.5f);
   }
@@ -404,7 +405,7 @@ void Player_Script::Case_Oponent_Attack() {
   timeToPass -= dt;
   // Keeps counting below zero while nobody is ahead, so the pass goes as soon as a mate is.
   if (timeToPass < 0.0f && NoOneInFront(oponents)) {
-    timeToPass = world().random().range(1.0f, 5.0f);
+    timeToPass = world().random().range(tuning().passDelayMin, tuning().passDelayMax);
     state = Player_State::PASSING;
     play("pass");
     timeToBeSelectable = 1.0f;
@@ -412,7 +413,7 @@ void Player_Script::Case_Oponent_Attack() {
   }
   if (goalPosition != nullptr) {
     const glm::vec3 goal = goalPosition->position();
-    if (glm::distance(transform().position(), goal) < 20.0f &&
+    if (glm::distance(transform().position(), goal) < tuning().shotRange &&
         transform().inverseTransformPoint(goal).z > 0.0f) {
       state = Player_State::SHOOTING;
       play("shoot");
@@ -420,6 +421,11 @@ void Player_Script::Case_Oponent_Attack() {
       temporallyUnselectable = true;
     }
   }
+}
+
+const DifficultyTuning& Player_Script::tuning() const {
+  if (!gameObject().compareTag(Tags::OPONENT_TEAM)) return tuningFor(Difficulty::Normal);
+  return MatchSettings::tuning(world());
 }
 
 bool Player_Script::NoOneInFront(const std::vector<engine::GameObject*>& team_players) const {
@@ -480,6 +486,11 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
 void Player_Script::onContactStay(const engine::Contact& contact) {
   engine::GameObject* other = contact.otherObject;
   if (other == nullptr || !other->compareTag(Tags::BALL) || temporallyUnselectable) return;
+  // While a kick-off is set the ball on the spot is its taker's: a player the goal left standing
+  // on the centre spot does not take it from him (the kick-off would then never come).
+  if (inGame != nullptr && inGame->state == InGameState::PREPARE_TO_KICK_OFF &&
+      state != Player_State::KICK_OFFER)
+    return;
   if (inGame != nullptr) inGame->lastTouched = &gameObject();
 
   engine::Transform& ball = other->transform();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "match/difficulty.hpp"
 #include "match/player_state.hpp"
 
 namespace engine {
@@ -115,6 +116,9 @@ class Player_Script : public engine::Component {
   /// Turns about the vertical axis; positive turns right.
   void turn(float degrees);
   engine::Rigidbody* ballBody() const;
+  /// How this player's side plays: the difficulty's for the computer's side, Normal's for the
+  /// local side.
+  const DifficultyTuning& tuning() const;
   void play(const char* clip);
   bool isPlaying(const char* clip) const;
   float normalizedTime(const char* clip) const;

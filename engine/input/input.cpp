@@ -132,6 +132,16 @@ void Input::endTouch(int id) { finishTouch(id, Touch::Phase::Ended); }
 
 void Input::cancelTouch(int id) { finishTouch(id, Touch::Phase::Canceled); }
 
+void Input::setBindings(const KeyBindings& bindings) {
+  if (bindings == bindings_) return;
+  bindings_ = bindings;
+  releaseAll();
+}
+
+void Input::notePhysicalPress(PhysicalKey control) {
+  if (!pendingPhysical_) pendingPhysical_ = control;
+}
+
 void Input::releaseAll() {
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     if (down_[i]) setKey(static_cast<Key>(i), false);
@@ -153,6 +163,8 @@ void Input::beginFrame() {
   }
   overlayEvents_ = pendingEvents_;
   pendingEvents_ = 0;
+  physicalPressed_ = pendingPhysical_;
+  pendingPhysical_.reset();
 
   // A key that went down and came up again since the last frame (a tap faster than a frame)
   // counts as held for this frame and as released on the next, so the tap is never lost to

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input_device.hpp"
 #include "engine/input/key.hpp"
+#include "engine/input/key_bindings.hpp"
 #include "engine/input/touch.hpp"
 
 namespace engine {
@@ -72,6 +74,16 @@ class Input : public EngineSystem {
   void endTouch(int id);
   void cancelTouch(int id);
 
+  /// Which keys and buttons the device feeds as which game key; the device asks on every
+  /// event. Setting them lets go of every key, since a held key's release would come as another.
+  const KeyBindings& bindings() const { return bindings_; }
+  void setBindings(const KeyBindings& bindings);
+  /// A key or button went down, bound or not (the device reports every press here, besides
+  /// the game key it gives): what a "press a key" prompt listens to.
+  void notePhysicalPress(PhysicalKey control);
+  /// The first key or button that went down since the last frame, as taken in at its start.
+  std::optional<PhysicalKey> physicalPressed() const { return physicalPressed_; }
+
   /// Lets go of every key, centres the gamepad and cancels every touch, as when the window loses
   /// focus and the device will not report those releases.
   void releaseAll();
@@ -108,6 +120,9 @@ class Input : public EngineSystem {
   float keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const;
 
   InputDevice* device_ = nullptr;
+  KeyBindings bindings_ = KeyBindings::defaults();
+  std::optional<PhysicalKey> pendingPhysical_;
+  std::optional<PhysicalKey> physicalPressed_;
   bool polling_ = false;
   int pendingEvents_ = 0;
   int overlayEvents_ = 0;

@@ -34,63 +34,12 @@ SdlInputDevice::~SdlInputDevice() {
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-std::optional<Key> SdlInputDevice::keyForScancode(int scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_SPACE:
-      return Key::Space;
-    case SDL_SCANCODE_LCTRL:
-      return Key::LeftControl;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-      return Key::Escape;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return Key::Return;
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_F11:
-      return Key::F11;
-    default:
-      return std::nullopt;
-  }
+std::optional<Key> SdlInputDevice::keyForScancode(int scancode, const KeyBindings& bindings) {
+  return bindings.keyFor({BindDevice::Keyboard, scancode});
 }
 
-std::optional<Key> SdlInputDevice::keyForControllerButton(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-      return Key::Space;
-    case SDL_CONTROLLER_BUTTON_X:
-      return Key::LeftControl;
-    case SDL_CONTROLLER_BUTTON_START:
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Key::Right;
-    default:
-      return std::nullopt;
-  }
+std::optional<Key> SdlInputDevice::keyForControllerButton(int button, const KeyBindings& bindings) {
+  return bindings.keyFor({BindDevice::Gamepad, button});
 }
 
 void SdlInputDevice::poll(Input& input) {
@@ -195,8 +144,10 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
     case SDL_KEYUP: {
       if (event.key.repeat != 0) return false;
       const bool down = event.type == SDL_KEYDOWN;
-      const std::optional<Key> key = keyForScancode(event.key.keysym.scancode);
-      if (!key) return false;
+      const int scancode = event.key.keysym.scancode;
+      if (down) input.notePhysicalPress({BindDevice::Keyboard, scancode});
+      const std::optional<Key> key = keyForScancode(scancode, input.bindings());
+      if (!key) return down;
       if (down && *key == Key::F11 && onToggleFullscreen) onToggleFullscreen();
       setKeyFrom(keyboard_, *key, down, input);
       return true;
@@ -280,10 +231,11 @@ bool SdlInputDevice::handle(const SDL_Event& event, Input& input) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      const std::optional<Key> key = keyForControllerButton(event.cbutton.button);
-      if (!key) return false;
-      setKeyFrom(pads_[event.cbutton.which].held, *key, event.type == SDL_CONTROLLERBUTTONDOWN,
-                 input);
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (down) input.notePhysicalPress({BindDevice::Gamepad, event.cbutton.button});
+      const std::optional<Key> key = keyForControllerButton(event.cbutton.button, input.bindings());
+      if (!key) return down;
+      setKeyFrom(pads_[event.cbutton.which].held, *key, down, input);
       return true;
     }
     default:

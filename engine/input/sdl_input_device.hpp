@@ -9,6 +9,7 @@
 
 #include "engine/input/input_device.hpp"
 #include "engine/input/key.hpp"
+#include "engine/input/key_bindings.hpp"
 
 union SDL_Event;
 
@@ -17,10 +18,12 @@ namespace engine {
 /// Feeds the input system from SDL's event queue: the keyboard, the mouse as touch 0, the
 /// fingers of a touch screen as touches 1 and up, and game controllers.
 ///
-/// Keys: arrows and WASD steer, Space passes, Left Control shoots, Escape (and a phone's back
-/// key) is the back key, Return and P as they are, F11 asks the owner for fullscreen. A game
-/// controller's left stick steers ("Horizontal", and "Vertical" up the screen), A is Space, X is
-/// Left Control, Start and Back are Escape, the d-pad the arrows. A key stays down while the
+/// Keys and buttons give the game keys the input system's bindings say (engine/input/
+/// key_bindings.hpp): by default arrows and WASD steer, Space passes, Left Control shoots, P
+/// pauses, Escape (and a phone's back key) is the back key, Return as it is, F11 asks the owner
+/// for fullscreen; a game controller's A is Space, X is Left Control, Start and Back are Escape,
+/// the d-pad the arrows. Its left stick steers ("Horizontal", and "Vertical" up the screen).
+/// Every press, bound or not, is also reported as a physical press. A key stays down while the
 /// keyboard or any controller holds it; a controller unplugged lets go of what it held, and its
 /// stick stops counting. Only the left mouse button touches. Positions are drawable pixels, y
 /// down. Losing focus lets go of everything, as the releases will not come.
@@ -47,10 +50,12 @@ class SdlInputDevice final : public InputDevice {
   /// Takes one event; true when it changed the input.
   bool handle(const SDL_Event& event, Input& input);
 
-  /// The game's key for an SDL scancode, if it listens to it.
-  static std::optional<Key> keyForScancode(int scancode);
-  /// The game's key for an SDL game-controller button, if it has one.
-  static std::optional<Key> keyForControllerButton(int button);
+  /// The game's key for an SDL scancode under `bindings`, if it listens to it.
+  static std::optional<Key> keyForScancode(int scancode,
+                                           const KeyBindings& bindings = KeyBindings::defaults());
+  /// The game's key for an SDL game-controller button under `bindings`, if it has one.
+  static std::optional<Key> keyForControllerButton(
+      int button, const KeyBindings& bindings = KeyBindings::defaults());
 
   /// Controllers SDL has handed over (opened ones and ones heard from).
   std::size_t controllerCount() const { return pads_.size(); }

@@ -122,6 +122,18 @@ glm::ivec2 Window::size() const {
   return {w, h};
 }
 
+glm::ivec2 Window::position() const {
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  return {x, y};
+}
+
+void Window::place(glm::ivec2 position, glm::ivec2 size) {
+  SDL_SetWindowSize(window_, size.x, size.y);
+  SDL_SetWindowPosition(window_, position.x, position.y);
+}
+
 void Window::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     spdlog::warn("window: cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());

@@ -71,6 +71,10 @@ class Window final : public RenderSurface, public InputDevice {
   glm::ivec2 drawableSize() const override;
   /// screen coordinates (points)
   glm::ivec2 size() const;
+  /// screen coordinates (points) of the window's top-left corner
+  glm::ivec2 position() const;
+  /// Moves and sizes the window (screen coordinates); the window manager may adjust both.
+  void place(glm::ivec2 position, glm::ivec2 size);
   void setFullscreen(bool on);
   bool fullscreen() const;
   /// True when the context accepted a swap interval (the display paces the swaps).

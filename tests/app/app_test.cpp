@@ -160,6 +160,13 @@ TEST(App, FlagValuesOutsideTheirRangeAreRefusedWithTheRange) {
       {{"--window", "1280x720junk"}, "--window: expected WxH"},
       {{"--window", "1280x 720"}, "--window: expected WxH"},
       {{"--window", "-1280x720"}, "--window: expected WxH"},
+      {{"--match-minutes", "5"}, "--match-minutes: 5 not in {2,4,6,8,10}"},
+      {{"--difficulty", "brutal"}, "--difficulty: brutal not in {easy,normal,hard}"},
+      {{"--music-volume", "101"}, "--music-volume: Value 101 not in range 0 to 100"},
+      {{"--frame-cap", "75"}, "--frame-cap: 75 not in {0,30,60,120,144,240}"},
+      {{"--bind", "shoot=Space"}, "--bind shoot=Space: Space is already the key of pass"},
+      {{"--bind", "up=W"}, "--bind up=W: the game keeps W for itself"},
+      {{"--bind", "pad.pass=Nowhere"}, "'Nowhere' names no button"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -171,6 +178,61 @@ TEST(App, FlagValuesOutsideTheirRangeAreRefusedWithTheRange) {
   }
   const BinaryRun help = match_test::runBinary({"--help"}, dir.path, "help", false);
   EXPECT_NE(help.out.find("(0: no limit)"), std::string::npos) << help.out;
+}
+
+// The stored length plays unless the command line gives one, which is not stored; a stored
+// length out of range is refused by name and the tuned one plays.
+TEST(App, TheStoredMatchLengthPlaysAndTheCommandLinesIsForOneRun) {
+  match_test::ScratchDir dir("app_length");
+  const std::string prefs = (dir.path / "prefs.db").string();
+  engine::PreferenceStore(prefs).setInt("MatchMinutes", 2);
+  const auto frames = [&](std::vector<std::string> more, const char* name) {
+    more.insert(more.end(), {"--autoplay", "--prefs", prefs});
+    const BinaryRun r = match_test::runBinary(match(more), dir.path, name);
+    EXPECT_EQ(r.out.rfind("FT ", 0), 0u) << r.out << r.err;
+    const auto* summary = r.last("summary");
+    return summary != nullptr ? (*summary)["frames"].get<long>() : 0L;
+  };
+  const long stored = frames({}, "stored");
+  const long given = frames({"--match-minutes", "4"}, "given");
+  EXPECT_LT(stored, given * 7 / 10);
+  EXPECT_EQ(engine::PreferenceStore(prefs).getInt("MatchMinutes"), 2);
+
+  engine::PreferenceStore(prefs).setInt("MatchMinutes", 7);
+  const BinaryRun refused =
+      match_test::runBinary(match({"--prefs", prefs, "--frames", "2"}), dir.path, "refused");
+  EXPECT_NE(refused.err.find("stored MatchMinutes = 7 is refused (2, 4, 6, 8 or 10)"),
+            std::string::npos)
+      << refused.err;
+}
+
+// The window opens as large as it was when the game last closed, unless --window says.
+TEST(App, TheWindowsSizeIsKeptFromOneLaunchToTheNext) {
+  match_test::ScratchDir dir("app_window");
+  const std::string prefs = (dir.path / "prefs.db").string();
+  const std::string shot = (dir.path / "shot.png").string();
+  const auto pngSize = [&] {
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const auto be = [&](int at) {
+      return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+    };
+    return std::to_string(be(16)) + "x" + std::to_string(be(20));
+  };
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const BinaryRun first = match_test::runBinary(
+      {"--scene", "SCENE1_Main_Menu", "--frames", "3", "--window", "800x600", "--prefs", prefs},
+      dir.path, "first", false);
+  const BinaryRun second = match_test::runBinary(
+      {"--scene", "SCENE1_Main_Menu", "--frames", "3", "--screenshot", shot, "--prefs", prefs},
+      dir.path, "second", false);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(engine::PreferenceStore(prefs).getInt("WindowWidth"), 800);
+  EXPECT_EQ(engine::PreferenceStore(prefs).getInt("WindowHeight"), 600);
+  EXPECT_EQ(pngSize(), "800x600");
 }
 
 TEST(App, AnOutputThatCannotBeWrittenFailsTheRun) {
