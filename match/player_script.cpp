@@ -16,6 +16,7 @@
 #include "engine/physics/contact.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "match/in_game_state_script.hpp"
+#include "match/line_watch.hpp"
 #include "match/match_events.hpp"
 #include "match/match_settings.hpp"
 #include "match/scene_tags.hpp"
@@ -31,10 +32,10 @@ constexpr float kFootHeight = 0.35f;
 /// height in the player's frame from which a touched ball lies on his head: his body volume is
 /// 1.8 tall with a top rounded over its last 0.4, the ball's radius is 0.2
 constexpr float kOnHeadHeight = 1.6f;
-/// scene units per second; a ball on his head rising or falling slower than this rests there
-constexpr float kRestingSpeed = 1.0f;
-/// seconds a ball must rest on his head before he takes it; one landing there bounces off first
+/// seconds a ball must lie on his head before he takes it; one landing there bounces off first
 constexpr float kRestingTime = 0.25f;
+/// seconds: a ball that bounced off his head and lands on it again within this rides on him
+constexpr float kBounceBackTime = 2.0f;
 
 /// Playback speeds of the footballer's clips, set once at start-up.
 constexpr std::pair<const char*, float> kClipSpeeds[] = {
@@ -491,7 +492,12 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
   if (inGame != nullptr && inGame->state == InGameState::PREPARE_TO_KICK_OFF &&
       state != Player_State::KICK_OFFER)
     return;
-  if (inGame != nullptr) inGame->lastTouched = &gameObject();
+  // A touch decides the next restart only while the ball is in play: once it has gone out, a
+  // player who reaches it before the referee stages the restart changes nothing.
+  if (inGame != nullptr &&
+      (inGame->state == InGameState::PLAYING || restartBallInPlay(*inGame, sphere))) {
+    inGame->lastTouched = &gameObject();
+  }
 
   engine::Transform& ball = other->transform();
   engine::Rigidbody* ballBody = contact.otherRigidbody;
@@ -504,13 +510,12 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
     }
   }
 
-  // Only a ball at foot height is taken; a bouncing or flying one goes on. A ball that has come
-  // to rest on his head is his too: he brings it down, or it would ride there out of everyone's
-  // reach.
+  // Only a ball at foot height is taken; a bouncing or flying one goes on. A ball that rides on
+  // his head, lying there or bouncing back onto it, is his too: he brings it down, or it would
+  // stay up there out of everyone's reach.
   const float height = transform().inverseTransformPoint(ball.position()).y;
   const bool onHead =
-      ballRestsOnHead(height >= kOnHeadHeight && ballBody != nullptr && !ballBody->kinematic() &&
-                      std::fabs(ballBody->velocity().y) < kRestingSpeed);
+      height >= kOnHeadHeight && ballBody != nullptr && !ballBody->kinematic() && ballRidesOnHead();
   if (height < kFootHeight || onHead) {
     const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
     if (ballBody != nullptr) {
@@ -524,18 +529,16 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
   }
 }
 
-bool Player_Script::ballRestsOnHead(bool onHeadNow) {
+bool Player_Script::ballRidesOnHead() {
   const engine::Time& time = world().time();
   const double now = time.time();
-  if (!onHeadNow) {
-    onHeadSince_ = -1.0;
-    return false;
-  }
   // Steps come one fixed step apart, however the frames fall; a longer gap means the ball left
   // his head in between.
-  if (onHeadSince_ < 0.0 || now - onHeadLast_ > 2.0 * time.fixedDeltaTime()) onHeadSince_ = now;
+  const bool lying = onHeadLast_ >= 0.0 && now - onHeadLast_ <= 2.0 * time.fixedDeltaTime();
+  const bool cameBack = onHeadLast_ >= 0.0 && !lying && now - onHeadLast_ <= kBounceBackTime;
+  if (!lying) onHeadSince_ = now;
   onHeadLast_ = now;
-  return now - onHeadSince_ >= kRestingTime;
+  return cameBack || now - onHeadSince_ >= kRestingTime;
 }
 
 float Player_Script::steerToward(glm::vec3 point, bool behindRule, float* distance) {

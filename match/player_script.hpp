@@ -122,9 +122,9 @@ class Player_Script : public engine::Component {
   void play(const char* clip);
   bool isPlaying(const char* clip) const;
   float normalizedTime(const char* clip) const;
-  /// Counts how long the ball has rested on his head, from the contacts of the physics steps;
-  /// true once it has lain there long enough to be his.
-  bool ballRestsOnHead(bool onHeadNow);
+  /// Called for a contact of the ball with the top of his head: true when it rides there, having
+  /// lain on his head for a while or come back onto it soon after bouncing off.
+  bool ballRidesOnHead();
 
   glm::vec3 oldVelocityPlayer{0.0f};
   std::vector<engine::GameObject*> players;
@@ -136,8 +136,8 @@ class Player_Script : public engine::Component {
   glm::quat initialRotation{1.0f, 0.0f, 0.0f, 0.0f};
   engine::Animation* animation_ = nullptr;
   engine::Collider* body_ = nullptr;
-  /// scaled seconds since the world started: when the ball came to lie on his head, and the
-  /// latest physics step that found it there; negative when it is not there
+  /// scaled seconds since the world started: when the ball last landed on his head, and the
+  /// latest physics step that found it there (negative before the first)
   double onHeadSince_ = -1.0;
   double onHeadLast_ = -1.0;
 };

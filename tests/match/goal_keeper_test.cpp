@@ -387,6 +387,10 @@ TEST(GoalKeeperCatch, TakesOnlyALowBallInOpenPlayWithFreeHands) {
        GoalKeeper_State::GET_BALL_DOWN, true},
       {"high ball", InGameState::PLAYING, GoalKeeper_State::STOLE_BALL, nullptr, 1.2f,
        GoalKeeper_State::STOLE_BALL, true},
+      {"just under the catch height", InGameState::PLAYING, GoalKeeper_State::STOLE_BALL, nullptr,
+       0.34f, GoalKeeper_State::GET_BALL_DOWN, true},
+      {"just over the catch height", InGameState::PLAYING, GoalKeeper_State::STOLE_BALL, nullptr,
+       0.36f, GoalKeeper_State::STOLE_BALL, true},
       {"standing up with a ball", InGameState::PLAYING, GoalKeeper_State::UP_WITH_BALL,
        "goalkeeper_catch_ball", 0.2f, GoalKeeper_State::UP_WITH_BALL, false},
       {"throwing", InGameState::PLAYING, GoalKeeper_State::PASS_HAND, "goalkeeper_throw_out", 0.2f,
@@ -580,6 +584,49 @@ TEST(GoalKeeperMovement, RunsOutAtANearBallAndWalksBackToHisSpot) {
   EXPECT_EQ(pitch.keeper->state, GoalKeeper_State::RESTING);
   EXPECT_LT(glm::distance(pitch.keeperObject->transform().position(), glm::vec3(0.0f)),
             1.0f + 6.0f * kFrame);
+}
+
+// The edges of his two distances: a ball nearer than 10 draws him out of his rest, and his walk
+// home ends once his spot is nearer than 1.
+TEST(GoalKeeperMovement, RunsOutInsideTenAndIsHomeInsideOne) {
+  struct Case {
+    const char* name;
+    GoalKeeper_State from;
+    glm::vec3 ball;
+    glm::vec3 keeper;
+    GoalKeeper_State expected;
+  };
+  const Case cases[] = {
+      {"ball a little nearer than 10",
+       GoalKeeper_State::RESTING,
+       {0.0f, kBallRadius, 9.95f},
+       {0.0f, 0.0f, 0.0f},
+       GoalKeeper_State::STOLE_BALL},
+      {"ball a little farther than 10",
+       GoalKeeper_State::RESTING,
+       {0.0f, kBallRadius, 10.05f},
+       {0.0f, 0.0f, 0.0f},
+       GoalKeeper_State::RESTING},
+      {"spot a little nearer than 1",
+       GoalKeeper_State::GO_ORIGIN,
+       {0.0f, kBallRadius, 40.0f},
+       {0.0f, 0.0f, 0.95f},
+       GoalKeeper_State::RESTING},
+      {"spot a little farther than 1",
+       GoalKeeper_State::GO_ORIGIN,
+       {0.0f, kBallRadius, 40.0f},
+       {0.0f, 0.0f, 1.05f},
+       GoalKeeper_State::GO_ORIGIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeeperPitch pitch;
+    pitch.keeperObject->transform().setPosition(c.keeper);
+    pitch.ballBody->setPosition(c.ball);
+    pitch.keeper->state = c.from;
+    pitch.step();
+    EXPECT_EQ(pitch.keeper->state, c.expected);
+  }
 }
 
 // After a goal kick the spot lies straight behind him, or all but straight behind once his

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
@@ -435,6 +436,7 @@ struct ContactCase {
   bool wantTouch;
   bool wantTaken;
   Player_State wantState;
+  InGameState match = InGameState::PLAYING;
 };
 
 TEST(PlayerAutomatic, ContactWithTheBall) {
@@ -445,12 +447,26 @@ TEST(PlayerAutomatic, ContactWithTheBall) {
        true, true, Player_State::OPONENT_ATTACK},
       {"a high ball is touched, not taken", "OponentTeam", Player_State::THROW_IN, true, 1.0f, true,
        false, Player_State::THROW_IN},
+      {"a ball just under foot height is taken", "PlayerTeam1", Player_State::THROW_IN, true, 0.34f,
+       true, true, Player_State::THROW_IN},
+      {"a ball just over foot height is only touched", "PlayerTeam1", Player_State::THROW_IN, true,
+       0.36f, true, false, Player_State::THROW_IN},
       {"an unselectable player ignores the ball", "OponentTeam", Player_State::THROW_IN, false,
        0.2f, false, false, Player_State::THROW_IN},
+      // Once the ball is out, reaching it before the restart is staged decides nothing.
+      {"after the ball went over a touch line", "OponentTeam", Player_State::THROW_IN, true, 0.2f,
+       false, true, Player_State::OPONENT_ATTACK, InGameState::THROW_IN},
+      {"after the ball went over a goal line", "PlayerTeam1", Player_State::THROW_IN, true, 1.0f,
+       false, false, Player_State::THROW_IN, InGameState::CORNER},
+      {"after a goal", "PlayerTeam1", Player_State::THROW_IN, true, 1.0f, false, false,
+       Player_State::THROW_IN, InGameState::GOAL},
   };
   for (const ContactCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerWorld w;
+    // Nobody is sent after the ball: the player keeps the state he is given.
+    w.sphere->setEnabled(false);
+    w.referee->state = c.match;
     Player_Script& p = w.addPlayer("p", c.tag, {0, 0, 0}, 0.0f, true);
     p.state = c.state;
     if (!c.selectable) {
@@ -478,49 +494,72 @@ struct HeadCase {
   const char* tag;
   /// seconds the ball lies on top of his head, still
   float resting;
+  /// seconds it is then away from him before it lands on his head again for a moment; 0 for
+  /// not again
+  float away;
   bool taken;
   Player_State wantState;
+  /// height of the ball's centre above his feet; above 2 it lies on top of him, below against
+  /// the side of his head
+  float height = 2.15f;
 };
 
-// A ball that has come to rest on a player's head would ride there, out of everyone's reach at
-// foot height: after a quarter of a second there he takes it. A ball that lands on his head and
-// bounces off is only a touch.
-TEST(PlayerAutomatic, ABallRestingOnHisHeadIsHisOneBouncingOffItIsATouch) {
+// A ball that has come to rest on a player's head, or keeps bouncing on it, would ride there out
+// of everyone's reach at foot height: after a quarter of a second lying there, or when it lands
+// on his head again within two seconds of bouncing off, he takes it. A ball that lands on his head
+// once and bounces away is only a touch.
+TEST(PlayerAutomatic, ABallRidingOnHisHeadIsHisOneBouncingOffItIsATouch) {
   const HeadCase cases[] = {
-      {"local, resting half a second", "PlayerTeam1", 0.5f, true, Player_State::THROW_IN},
-      {"visitor, resting half a second", "OponentTeam", 0.5f, true, Player_State::OPONENT_ATTACK},
-      {"resting a little longer than a quarter", "PlayerTeam1", 0.3f, true, Player_State::THROW_IN},
-      {"landing and bouncing off", "PlayerTeam1", 0.02f, false, Player_State::THROW_IN},
-      {"resting a little less than a quarter", "PlayerTeam1", 0.2f, false, Player_State::THROW_IN},
+      {"local, lying half a second", "PlayerTeam1", 0.5f, 0.0f, true, Player_State::THROW_IN},
+      {"visitor, lying half a second", "OponentTeam", 0.5f, 0.0f, true,
+       Player_State::OPONENT_ATTACK},
+      {"lying a little longer than a quarter", "PlayerTeam1", 0.3f, 0.0f, true,
+       Player_State::THROW_IN},
+      {"lying a little less than a quarter", "PlayerTeam1", 0.2f, 0.0f, false,
+       Player_State::THROW_IN},
+      {"landing and bouncing off", "PlayerTeam1", 0.02f, 0.0f, false, Player_State::THROW_IN},
+      {"bouncing back onto his head", "PlayerTeam1", 0.02f, 0.5f, true, Player_State::THROW_IN},
+      {"bouncing high and back onto his head", "PlayerTeam1", 0.02f, 1.8f, true,
+       Player_State::THROW_IN},
+      {"landing on his head again much later", "PlayerTeam1", 0.2f, 2.5f, false,
+       Player_State::THROW_IN},
+      {"lying against his head just above the line", "PlayerTeam1", 0.5f, 0.0f, true,
+       Player_State::THROW_IN, 1.65f},
+      {"lying against his shoulder just below it", "PlayerTeam1", 0.5f, 0.0f, false,
+       Player_State::THROW_IN, 1.55f},
   };
   for (const HeadCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerWorld w;
+    w.sphere->setEnabled(false);
+    w.referee->state = InGameState::PLAYING;
     Player_Script& p = w.addPlayer("p", c.tag, {0, 0, 0}, 0.0f, true);
     p.state = Player_State::THROW_IN;
-    const int frames = static_cast<int>(std::lround(c.resting / PlayerWorld::kFrame));
     // On top of the capsule (radius 0.5, from 0 to 2 up), sinking into it a little.
-    for (int i = 0; i < frames && w.sphere->owner == nullptr; ++i) {
-      w.ballBody->setPosition({0, 2.15f, 0});
+    const auto onHead = [&](float seconds) {
+      const int frames = std::max(1, static_cast<int>(std::lround(seconds / PlayerWorld::kFrame)));
+      for (int i = 0; i < frames && w.sphere->owner == nullptr; ++i) {
+        w.ballBody->setPosition({0, c.height, c.height > 2.0f ? 0.0f : 0.65f});
+        w.ballBody->setVelocity({0, 0, 0});
+        w.step();
+      }
+    };
+    onHead(c.resting);
+    if (c.away > 0.0f) {
+      w.ballBody->setPosition({0, 0.2f, 5.0f});
       w.ballBody->setVelocity({0, 0, 0});
-      w.step();
+      w.step(static_cast<int>(std::lround(c.away / PlayerWorld::kFrame)));
+      onHead(PlayerWorld::kFrame);
     }
     EXPECT_EQ(w.referee->lastTouched, &p.gameObject());
     EXPECT_EQ(w.sphere->owner, c.taken ? &p.gameObject() : nullptr);
     EXPECT_EQ(p.state, c.wantState);
-    if (c.taken) continue;
-    // Off his head it is not his, however long it lay there before.
-    w.ballBody->setPosition({0, 0.2f, 5.0f});
-    w.ballBody->setVelocity({0, 0, 0});
-    w.step(20);
-    w.ballBody->setPosition({0, 2.15f, 0});
-    w.step();
-    EXPECT_EQ(w.sphere->owner, nullptr);
   }
 }
 
 TEST(PlayerAutomatic, ASlidingTacklePokesTheBallAhead) {
   PlayerWorld w;
+  w.referee->state = InGameState::PLAYING;
   Player_Script& p = w.addPlayer("p", "PlayerTeam1", {0, 0, 0}, 0.0f, true);
   p.state = Player_State::THROW_IN;
   w.step();

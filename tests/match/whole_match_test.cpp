@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -235,6 +236,45 @@ TEST(WholeMatch, TheSameSeedPlaysTheSameMatchAndTheBuiltInPlayerTakesPart) {
       << "the traces of two runs of seed 1 differ";
   EXPECT_EQ(runs[0].out, runs[1].out);
   checkOpenPlayGoesBothWays(runs[0]);
+}
+
+/// FNV-1a, 64 bits: the same bytes give the same value on every machine.
+std::uint64_t traceHash(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+/// The hash of the golden run's trace in an optimised build (the dev and release presets).
+/// A change that alters what a match does, or what its trace says, changes it: run
+///   build/tests/nutmeg_whole_match_tests --gtest_filter='*Golden*'
+/// which prints the hash the build gives, put that here, and say in the change why traces
+/// moved. A change of compiler or flags that moves it is a drift to look into first.
+constexpr std::uint64_t kGoldenTraceHash = 0x12f8fb39bf73cdd3ull;
+
+// One minute of a fixed match, positions included, hashed: any drift in what the game does or
+// writes for a given seed shows here, even where every rule test still passes.
+TEST(WholeMatch, GoldenTraceOfAShortFixedSeedMatch) {
+#ifndef __OPTIMIZE__
+  GTEST_SKIP() << "the stored hash is the optimised build's; an unoptimised build may round "
+                  "differently";
+#endif
+  match_test::ScratchDir dir("whole_match_golden");
+  const BinaryRun r = match_test::runBinary(
+      {"--headless", "--scene", "SCENE4_Football_Match", "--autoplay", "--seed", "11", "--home",
+       "5", "--away", "12", "--frames", "3600", "--trace-positions", "0.5"},
+      dir.path, "golden");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GT(r.all("pos").size(), 100u);
+  ASSERT_FALSE(r.all("pass").empty());
+  char actual[32];
+  std::snprintf(actual, sizeof actual, "0x%016llx",
+                static_cast<unsigned long long>(traceHash(r.traceBytes)));
+  EXPECT_EQ(traceHash(r.traceBytes), kGoldenTraceHash)
+      << "the golden trace hashes to " << actual << " (" << r.traceBytes.size() << " bytes)";
 }
 
 }  // namespace
