@@ -200,6 +200,9 @@ bool PairDispatcher::testTriggerPair(const btBroadphasePair& pair, const btColli
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
   dynamics.setGravity(btVector3(0, 0, 0));
+  // Only the boxes of moving objects are worked out again at each step (Bullet lets static
+  // objects sleep); placePoses updates the box of a static volume that code moved.
+  dynamics.setForceUpdateAllAabbs(false);
   gContactAddedCallback = &combineSurfaces;
 }
 
@@ -258,6 +261,8 @@ void PhysicsWorld::Impl::placePoses(int placedAs) {
     } else if (!samePose(p, q, c.placedPosition, c.placedRotation)) {
       c.object->setWorldTransform(toBt(p, q));
       c.object->setInterpolationWorldTransform(toBt(p, q));
+      // Bullet keeps a static object's box from where it was last placed.
+      dynamics.updateSingleAabb(c.object.get());
       c.tag.placedStep = placedAs;
     } else {
       continue;
