@@ -44,11 +44,12 @@ std::string_view countryOf(engine::PreferenceStore& store, const char* key) {
   return team != nullptr ? team->country : "?";
 }
 
-// A headless run that a person watches: paced to the wall clock, with the clock and the score
-// rewritten in place on one terminal line.
-void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame, double frameTime,
+// A headless run that a person watches: paced to the wall clock, tick by tick, with the clock and
+// the score rewritten in place on one terminal line.
+void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame,
               std::chrono::steady_clock::time_point started) {
-  std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
+  std::this_thread::sleep_until(
+      started + std::chrono::duration<double>(engine::World::kTickSeconds * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
   const std::string_view home = countryOf(store, Constants::SELECTED_TEAM_PLAYER_ID);
@@ -84,13 +85,13 @@ void crashIfAsked(const Options& options, engine::World& world) {
 }
 
 // A headless run does not outrun its own services: while an answer is awaited it keeps to real
-// time, so that the answer lands in the frame it would for a player (the boot's remote switches
+// time, so that the answer lands in the tick it would for a player (the boot's remote switches
 // before the splash asks for banners). Offline, nothing is awaited and nothing waits.
 void keepPaceWithServices(const Options& options, engine::World& world) {
   if (options.live) return;
   platform::OnlineServices* services = platform::OnlineServices::find(world);
   if (services != nullptr && services->awaitingAnswer())
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.frameTime));
+    std::this_thread::sleep_for(std::chrono::duration<double>(engine::World::kTickSeconds));
 }
 
 // The teams a match started from the command line plays when nothing chose them: the ones the
@@ -247,13 +248,13 @@ int runGame(const Options& given) {
     const int windowed = window->finish();
     return traceWritten(traceStream, options.trace) ? windowed : 1;
   }
-  const float dt = static_cast<float>(options.frameTime);
+  // Headless, nothing is drawn: the run is its ticks, one after the other.
   const auto started = std::chrono::steady_clock::now();
   for (long f = 0; (options.frames == 0 || f < options.frames) && !stopRequested(); ++f) {
-    world.frame(dt);
+    world.tick(engine::World::kTickSeconds);
     crashIfAsked(options, world);
     keepPaceWithServices(options, world);
-    if (options.live) showLive(trace, prefs.store(), f, options.frameTime, started);
+    if (options.live) showLive(trace, prefs.store(), f, started);
     if (world.quitRequested()) break;
     const long shown = trace.figures().resultFrame;
     // A full-screen ad opened over the result is closed, and its answers are in, before the run

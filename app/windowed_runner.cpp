@@ -24,9 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The pace of an interactive run where the display does not hold the swaps back.
-constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
-
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
   return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0;
@@ -84,7 +81,13 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(const Options& options) {
 }
 
 WindowedRunner::WindowedRunner(const Options& options, std::unique_ptr<engine::Window> window)
-    : options_(options), window_(std::move(window)) {
+    : options_(options),
+      window_(std::move(window)),
+      // Where the display does not hold the swaps back, an interactive run shows 60 frames a
+      // second, or the rate --frame-time stands for.
+      framePeriod_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::duration<double>(options.fixedFrameTime ? options.frameTime : 1.0 / 60.0))),
+      ticks_(engine::World::kTicksPerSecond) {
   if (options_.benchRender > 0) {
     frameLimit_ = options_.benchRender;
   } else if (options_.frames > 0) {
@@ -120,24 +123,36 @@ bool WindowedRunner::attach(engine::World& world) {
   return true;
 }
 
+bool WindowedRunner::tick(engine::World& world) {
+  world.tick(engine::World::kTickSeconds);
+  poses_.capture(world);
+  reportInput(world);
+  ++framesDone_;
+  return !(frameLimit_ > 0 && framesDone_ >= frameLimit_) && !world.quitRequested();
+}
+
 bool WindowedRunner::frame(engine::World& world) {
   if (world.system<engine::Input>() == nullptr) window_->pumpEvents();
   if (window_->closeRequested()) return false;
 
   const Clock::time_point start = Clock::now();
-  float dt = static_cast<float>(options_.frameTime);
-  if (!fixedStep_ && !options_.fixedFrameTime) {
-    dt = lastFrame_ == Clock::time_point{}
-             ? static_cast<float>(options_.frameTime)
-             : std::chrono::duration<float>(start - lastFrame_).count();
+  int due = 1;
+  if (!fixedStep_) {
+    const double seconds = lastFrame_ == Clock::time_point{} || options_.fixedFrameTime
+                               ? options_.frameTime
+                               : std::chrono::duration<double>(start - lastFrame_).count();
+    due = ticks_.advance(seconds);
   }
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
-  world.frame(dt);
-  reportInput(world);
+  bool goesOn = true;
+  for (int i = 0; i < due && goesOn; ++i) goesOn = tick(world);
+  // A run that draws every tick shows the tick itself.
+  poses_.blend(fixedStep_ ? 1.0f : ticks_.blend());
+  world.draw();
+  poses_.restore();
   overlay_->render();
   capture_->deliver(window_->drawableSize());
-  ++framesDone_;
 
   const bool last = frameLimit_ > 0 && framesDone_ >= frameLimit_;
   if (window_->takeScreenshotRequest()) writeShot(numberedShotName());
@@ -147,11 +162,11 @@ bool WindowedRunner::frame(engine::World& world) {
   if (options_.benchRender > 0) {
     frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  // Numbered as the trace numbers frames.
+  // Numbered as the trace numbers frames: the last tick drawn.
   spdlog::trace("frame {} shown", world.time().frameCount() - 1);
   if (!fixedStep_) pace();
 
-  if (last || world.quitRequested() || window_->closeRequested()) {
+  if (!goesOn || window_->closeRequested()) {
     // A run that ends by the window closing still leaves the picture it was asked for.
     if (!last && !options_.screenshot.empty() && frameLimit_ == 0) writeShot(options_.screenshot);
     return false;
@@ -163,6 +178,7 @@ void WindowedRunner::reportInput(const engine::World& world) const {
   if (!spdlog::should_log(spdlog::level::debug)) return;
   const engine::Input* input = world.system<engine::Input>();
   if (input == nullptr) return;
+  // Numbered as the trace numbers frames: the tick that took it in.
   const unsigned long frame = world.time().frameCount() - 1;
   for (std::size_t k = 0; k < engine::kKeyCount; ++k) {
     const auto key = static_cast<engine::Key>(k);
@@ -180,12 +196,12 @@ void WindowedRunner::reportInput(const engine::World& world) const {
 void WindowedRunner::pace() {
   if (window_->vsync()) return;
   const Clock::time_point now = Clock::now();
-  if (nextDeadline_ == Clock::time_point{} || now > nextDeadline_ + kFramePeriod * 4) {
-    nextDeadline_ = now + kFramePeriod;
+  if (nextDeadline_ == Clock::time_point{} || now > nextDeadline_ + framePeriod_ * 4) {
+    nextDeadline_ = now + framePeriod_;
     return;
   }
   if (now < nextDeadline_) std::this_thread::sleep_until(nextDeadline_);
-  nextDeadline_ += kFramePeriod;
+  nextDeadline_ += framePeriod_;
 }
 
 std::string WindowedRunner::numberedShotName() {
