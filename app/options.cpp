@@ -77,6 +77,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
   app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
       ->check(CLI::Range(0L, 2000000000L));
+  app.add_option("--record", out.record,
+                 "Save what the run takes in, tick by tick, to this file, to play it back later");
+  app.add_option("--replay", out.replay,
+                 "Play a saved match back: the same game, tick for tick (headless or in a window)")
+      ->excludes("--record");
   app.add_flag("--crash-for-test", out.crashForTest, "Crash on purpose once crash reports are on")
       ->group("");
   try {

@@ -32,6 +32,10 @@ struct Options {
   std::string window = "1280x720";
   std::string screenshot;
   long benchRender = 0;
+  /// write what the run takes in, tick by tick, to this saved match
+  std::string record;
+  /// play this saved match back (its settings replace the run's)
+  std::string replay;
   /// hidden: crash on purpose once crash collection is on, to check the crash report
   bool crashForTest = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/input/input_device.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/input/key.hpp"
 #include "engine/input/touch.hpp"
 
@@ -76,6 +78,14 @@ class Input : public EngineSystem {
   /// focus and the device will not report those releases.
   void releaseAll();
 
+  /// Feeds one event as a device would (a saved match played back).
+  void apply(const InputEvent& event);
+  /// Called with every call the device makes while it is polled (not what the autoplay or the
+  /// on-screen controls feed: those follow from the game); null for none.
+  void setDeviceRecorder(std::function<void(const InputEvent&)> recorder) {
+    recorder_ = std::move(recorder);
+  }
+
   /// The device polled at the start of every frame; null for none. The input system does not
   /// own it.
   void setDevice(InputDevice* device) { device_ = device; }
@@ -103,11 +113,16 @@ class Input : public EngineSystem {
   };
 
   void countEvent();
+  /// Notes a device's call for the recorder, once: the calls releaseAll makes itself are not
+  /// noted again.
+  class DeviceCall;
   TouchTrack* liveTrack(int id);
   void finishTouch(int id, Touch::Phase phase);
   float keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const;
 
   InputDevice* device_ = nullptr;
+  std::function<void(const InputEvent&)> recorder_;
+  int callDepth_ = 0;
   bool polling_ = false;
   int pendingEvents_ = 0;
   int overlayEvents_ = 0;
