@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -23,6 +24,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Frames drawn before the one a screenshot of a given tick shows.
+constexpr long kDrawnBeforeShot = 1;
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -137,7 +141,11 @@ bool WindowedRunner::frame(engine::World& world) {
 
   const Clock::time_point start = Clock::now();
   int due = 1;
-  if (!fixedStep_) {
+  if (fixedStep_ && options_.benchRender == 0) {
+    // A screenshot of tick N draws only the last two: the one before places the bars that the
+    // last one's overlay pass draws, as in a run that draws every tick.
+    due = static_cast<int>(std::max(1L, frameLimit_ - framesDone_ - kDrawnBeforeShot));
+  } else if (!fixedStep_) {
     const double seconds = lastFrame_ == Clock::time_point{} || options_.fixedFrameTime
                                ? options_.frameTime
                                : std::chrono::duration<double>(start - lastFrame_).count();

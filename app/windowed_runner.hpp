@@ -28,8 +28,9 @@ class World;
 /// from the clock (or from --frame-time, when given, so that a session driven from outside runs
 /// the same on a busy machine, and a display of any rate can be played at) and show a frame per
 /// display refresh (vsync, or a wait of one frame period where the display does not pace swaps:
-/// 1/60 s, or --frame-time's). Runs that draw a set number of frames for a screenshot or a
-/// benchmark run one tick per drawn frame and draw as fast as they can. --frames counts ticks.
+/// 1/60 s, or --frame-time's). A benchmark runs one tick per drawn frame and draws as fast as it
+/// can; a screenshot of tick N (--frames N) runs the ticks as fast as they go and draws the last
+/// two only. --frames counts ticks.
 /// F12 writes a numbered screenshot. The runner must outlive the world it is attached to,
 /// since the renderer's GL objects die with the world and need the window's context.
 class WindowedRunner {

@@ -29,7 +29,7 @@ std::vector<std::string> with(std::vector<std::string> args, std::vector<std::st
 std::vector<BinaryRun> offscreen(const std::vector<std::vector<std::string>>& runs,
                                  const std::filesystem::path& dir, const std::string& label) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::vector<BinaryRun> done = match_test::runBinaries(runs, dir, label, 3);
+  std::vector<BinaryRun> done = match_test::runBinaries(runs, dir, label, 4);
   unsetenv("SDL_VIDEODRIVER");
   return done;
 }
@@ -48,10 +48,12 @@ TEST(SavedMatchRun, AHeadlessBootRunPlaysBackHeadlessAndInAWindowToTheSameTrace)
   ASSERT_FALSE(recorded.all("ad").empty()) << "the run should show ads";
 
   // The replay brings its own settings: none of the recorded run's flags are given again.
+  const std::string shot = (dir.path / "tick1500.png").string();
   const std::vector<BinaryRun> played =
       offscreen({{"--headless", "--replay", file},
                  {"--headless", "--replay", file, "--frames", "1500"},
-                 {"--replay", file, "--frames", "1500", "--frame-time", "0.0333333"}},
+                 {"--replay", file, "--frames", "1500", "--frame-time", "0.0333333"},
+                 {"--replay", file, "--frames", "1500", "--screenshot", shot}},
                 dir.path, "play");
   ASSERT_EQ(played[0].exitCode, 0) << played[0].err;
   EXPECT_TRUE(played[0].traceBytes == recorded.traceBytes) << "the replay's trace differs";
@@ -61,6 +63,13 @@ TEST(SavedMatchRun, AHeadlessBootRunPlaysBackHeadlessAndInAWindowToTheSameTrace)
   EXPECT_GT(played[1].events.size(), 10u);
   EXPECT_TRUE(played[2].traceBytes == played[1].traceBytes)
       << "the window at 30 Hz played another game";
+  // Any tick of a saved match can be drawn: the picture after tick 1500 (numbered from 0).
+  ASSERT_EQ(played[3].exitCode, 0) << played[3].err;
+  EXPECT_NE(played[3].err.find("screenshot written to " + shot + " (frame 1499)"),
+            std::string::npos)
+      << played[3].err;
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+  EXPECT_TRUE(played[3].traceBytes == played[1].traceBytes);
 }
 
 TEST(SavedMatchRun, ABootRunRecordedInAWindowAtARealClockReplaysHeadlessByteForByte) {
