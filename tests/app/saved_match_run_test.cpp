@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/replay/saved_match.hpp"
+#include "tests/app/own_config.hpp"
 #include "tests/match/match_run.hpp"
+#include "tests/platform/services_test_support.hpp"
 
 namespace {
 
@@ -88,6 +90,31 @@ TEST(SavedMatchRun, ABootRunRecordedInAWindowAtARealClockReplaysHeadlessByteForB
   ASSERT_EQ(played.exitCode, 0) << played.err;
   EXPECT_TRUE(played.traceBytes == recorded[0].traceBytes) << "the replay's trace differs";
   EXPECT_EQ(played.out, recorded[0].out);
+}
+
+TEST(SavedMatchRun, ABootRunWithTheServicesOnReplaysToTheSameTrace) {
+  match_test::ScratchDir dir("saved_services");
+  svctest::ReferenceServer server(dir.path, {{"settings", {{"ratingFrequency", 4}}}}, {});
+  ASSERT_TRUE(server.running());
+  apptest::OwnConfig config(dir.path / "config");
+  std::filesystem::create_directories(dir.path / "config" / "nutmeg");
+  std::ofstream(dir.path / "config" / "nutmeg" / "settings.json")
+      << nlohmann::json{{"services", {{"url", server.url()}, {"timeoutSeconds", 2}}}}.dump();
+  const std::string file = (dir.path / "services.nutmeg-match").string();
+  const BinaryRun recorded = match_test::runBinary(
+      with(kBootRun, {"--headless", "--frames", "900", "--record", file}), dir.path, "rec");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  ASSERT_NE(recorded.err.find("Remote data loaded and ready"), std::string::npos) << recorded.err;
+  const engine::SavedMatch match = engine::SavedMatch::load(file);
+  bool servicesAnswered = false;
+  for (const auto& [tick, t] : match.ticks)
+    for (const std::string& source : t.answers) servicesAnswered |= source == "services";
+  EXPECT_TRUE(servicesAnswered) << "the saved match should hold the services' answers' ticks";
+  const BinaryRun played =
+      match_test::runBinary({"--headless", "--replay", file}, dir.path, "play");
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_TRUE(played.traceBytes == recorded.traceBytes) << "the replay's trace differs";
+  EXPECT_EQ(played.out, recorded.out);
 }
 
 TEST(SavedMatchRun, AFileFromAnotherBuildOrDamagedIsRefusedBeforeAnythingIsPlayed) {
