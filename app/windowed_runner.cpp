@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/stop_signal.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/world.hpp"
@@ -154,7 +155,8 @@ bool WindowedRunner::frame(engine::World& world) {
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
   bool goesOn = true;
-  for (int i = 0; i < due && goesOn; ++i) goesOn = tick(world);
+  // Ctrl-C ends a long run of ticks (a screenshot of a late tick) at the next one.
+  for (int i = 0; i < due && goesOn && !stopRequested(); ++i) goesOn = tick(world);
   // A run that draws every tick shows the tick itself.
   poses_.blend(fixedStep_ ? 1.0f : ticks_.blend());
   world.draw();
