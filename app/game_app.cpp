@@ -13,9 +13,12 @@
 #include <memory>
 #include <thread>
 
+#include "app/saved_match_setup.hpp"
 #include "app/stop_signal.hpp"
 #include "app/windowed_runner.hpp"
 #include "engine/core/world.hpp"
+#include "engine/replay/match_playback.hpp"
+#include "engine/replay/match_recorder.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/preference_service.hpp"
@@ -28,6 +31,7 @@
 #include "match/preference_keys.hpp"
 #include "match/team_list.hpp"
 #include "monetisation/ad_trace.hpp"
+#include "platform/crash_reporter.hpp"
 #include "platform/local_consent.hpp"
 #include "platform/online_services.hpp"
 #include "platform/platform_log.hpp"
@@ -46,11 +50,12 @@ std::string_view countryOf(engine::PreferenceStore& store, const char* key) {
   return team != nullptr ? team->country : "?";
 }
 
-// A headless run that a person watches: paced to the wall clock, with the clock and the score
-// rewritten in place on one terminal line.
-void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame, double frameTime,
+// A headless run that a person watches: paced to the wall clock, tick by tick, with the clock and
+// the score rewritten in place on one terminal line.
+void showLive(const MatchTrace& trace, engine::PreferenceStore& store, long frame,
               std::chrono::steady_clock::time_point started) {
-  std::this_thread::sleep_until(started + std::chrono::duration<double>(frameTime * (frame + 1)));
+  std::this_thread::sleep_until(
+      started + std::chrono::duration<double>(engine::World::kTickSeconds * (frame + 1)));
   if (frame % 15 != 0) return;
   const MatchFigures& f = trace.figures();
   const std::string_view home = countryOf(store, Constants::SELECTED_TEAM_PLAYER_ID);
@@ -88,13 +93,13 @@ void crashIfAsked(const Options& options, engine::World& world) {
 }
 
 // A headless run does not outrun its own services: while an answer is awaited it keeps to real
-// time, so that the answer lands in the frame it would for a player (the boot's remote switches
+// time, so that the answer lands in the tick it would for a player (the boot's remote switches
 // before the splash asks for banners). Offline, nothing is awaited and nothing waits.
 void keepPaceWithServices(const Options& options, engine::World& world) {
   if (options.live) return;
   platform::OnlineServices* services = platform::OnlineServices::find(world);
   if (services != nullptr && services->awaitingAnswer())
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.frameTime));
+    std::this_thread::sleep_for(std::chrono::duration<double>(engine::World::kTickSeconds));
 }
 
 // The teams a match started from the command line plays when nothing chose them: the ones the
@@ -169,12 +174,57 @@ GameSettingsOverrides settingsOverrides(const Options& options) {
   return o;
 }
 
+// A replay whose tick was owed an answer that never came has gone another way than the match
+// it plays: it stops there rather than play on a different game.
+bool replayStarved(const Options& options, engine::World& world) {
+  if (options.replay.empty() || !world.mainThreadQueue().starved()) return false;
+  std::fprintf(stderr,
+               "nutmeg: %s: tick %lu did not get the answers the recorded run had on it; the "
+               "replay stops\n",
+               options.replay.c_str(), world.time().frameCount() - 1);
+  return true;
+}
+
+// Ends the saved match the run wrote (a window's own recording is dropped once its finished
+// matches are kept); false, after saying so, when it could not be written.
+bool finishRecording(std::unique_ptr<engine::SavedMatchWriter>& writer, const Options& options,
+                     const engine::World& world) {
+  if (!writer) return true;
+  std::string error;
+  const bool ok = writer->finish(world.time().frameCount(), error);
+  if (options.record.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(writer->file(), ec);
+    return true;
+  }
+  if (!ok) std::fprintf(stderr, "nutmeg: %s\n", error.c_str());
+  return ok;
+}
+
 }  // namespace
 
 int runGame(const Options& given) {
   platform::installPlatformLog();
   installStopSignals();
   Options options = given;
+  const std::string build = platform::programBuildId(NUTMEG_VERSION);
+  // The ad network answers from its own thread in a window; headless, in step with the ticks.
+  // A replay answers as the recorded run did, and holds each answer to the tick it came on.
+  bool adsFromThread = !options.headless;
+  std::optional<engine::SavedMatch> replay;
+  if (!options.replay.empty()) {
+    try {
+      replay = engine::SavedMatch::load(options.replay);
+    } catch (const engine::SavedMatchError& e) {
+      std::fprintf(stderr, "nutmeg: %s\n", e.what());
+      return 1;
+    }
+    if (auto refused =
+            saved_match_setup::apply(*replay, options.replay, build, options, adsFromThread)) {
+      std::fprintf(stderr, "nutmeg: %s\n", refused->c_str());
+      return 1;
+    }
+  }
   if (auto conflict = WindowedRunner::prepareOptions(options)) {
     std::fprintf(stderr, "nutmeg: %s\n", conflict->c_str());
     return 2;
@@ -205,8 +255,11 @@ int runGame(const Options& given) {
   const std::filesystem::path assets = assetRoot(options);
   GameSystemsOptions game;
   game.assets = assets;
-  game.prefs = options.prefs.empty() ? engine::PreferenceStore::defaultPath()
-                                     : std::filesystem::path(options.prefs);
+  // A replay starts from the store the match was recorded with: in memory, unless a file is
+  // named for it.
+  game.prefs = !options.prefs.empty() ? std::filesystem::path(options.prefs)
+               : replay               ? std::filesystem::path(":memory:")
+                                      : engine::PreferenceStore::defaultPath();
   std::ofstream* traceStream = nullptr;
   if (!options.trace.empty()) {
     auto file = std::make_unique<std::ofstream>(options.trace, std::ios::binary | std::ios::trunc);
@@ -223,26 +276,58 @@ int runGame(const Options& given) {
   game.home = options.home;
   game.away = options.away;
   platform::AdNetwork* network = nullptr;
+  std::unique_ptr<engine::SavedMatchWriter> recording;
+  std::filesystem::path dataFolder;
+  std::string recordingFault;
   game.afterStore = [&](engine::World& w, const GameSystems& systems) {
     systems.trace.setPositionInterval(options.tracePositions);
     engine::PreferenceStore& store = systems.prefs.store();
+    if (replay) {
+      store.deleteAll();
+      std::vector<engine::PreferenceStore::Entry> values;
+      for (const auto& [key, value] : replay->store) {
+        if (const int* i = std::get_if<int>(&value)) {
+          values.emplace_back(key, *i);
+        } else {
+          values.emplace_back(key, std::get<std::string>(value));
+        }
+      }
+      store.setValues(values);
+    }
     // Beside the store: the analytics queue and crash reports. A store kept in memory (asked
     // for, or because its file cannot be used, such as a folder given as --prefs) keeps them in
     // memory too (no crash reports then), and makes nothing beside its file.
     const std::filesystem::path& storeFile = store.file();
-    const std::filesystem::path dataFolder =
-        storeFile == ":memory:" || !store.persistent() ? std::filesystem::path()
-        : storeFile.has_parent_path()                  ? storeFile.parent_path()
-                                                       : std::filesystem::path(".");
+    dataFolder = storeFile == ":memory:" || !store.persistent() ? std::filesystem::path()
+                 : storeFile.has_parent_path()                  ? storeFile.parent_path()
+                                                                : std::filesystem::path(".");
     // The whole log beside the store; warnings and errors on standard error.
     platform::keepPlatformLogIn(dataFolder.empty() ? dataFolder : dataFolder / "nutmeg.log");
     spdlog::info("seed {}", seed);
+    // What the run takes in is written as it goes: to --record's file, or, in a window, to the
+    // replays folder, from which each finished match is kept.
+    std::filesystem::path recordTo = options.record;
+    if (recordTo.empty() && !options.headless && !replay && !dataFolder.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(saved_match_setup::replaysFolder(dataFolder), ec);
+      recordTo = saved_match_setup::replaysFolder(dataFolder) /
+                 (".recording-" + std::to_string(::getpid()));
+    }
+    if (!recordTo.empty()) {
+      try {
+        recording = std::make_unique<engine::SavedMatchWriter>(
+            recordTo, build, saved_match_setup::settingsOf(options, seed, adsFromThread),
+            saved_match_setup::storeOf(store));
+      } catch (const engine::SavedMatchError& e) {
+        if (!options.record.empty()) recordingFault = e.what();
+        spdlog::warn("{}; finished matches are not kept", e.what());
+      }
+    }
     platform::OnlineServices::install(w, store, platform::services().settings->services, dataFolder,
-                                      platform::programBuildId(NUTMEG_VERSION));
-    // The ad network answers from its own thread in a window; headless, in step with the frames.
+                                      build);
     platform::AdNetworkSettings adSettings = platform::services().settings->adNetwork;
     adSettings.applyEnvironment();
-    network = &platform::SimulatedAdNetwork::install(w, adSettings, !options.headless);
+    network = &platform::SimulatedAdNetwork::install(w, adSettings, adsFromThread);
     platform::LocalConsentInformation::install(w, adSettings.consentRegion);
     traceAdEvents(*network, systems.trace);
   };
@@ -250,7 +335,21 @@ int runGame(const Options& given) {
   MatchTrace& trace = systems.trace;
   engine::PreferenceService& prefs = systems.prefs;
   platform::AdNetwork& ads = *network;
+  if (!recordingFault.empty()) {
+    std::fprintf(stderr, "nutmeg: %s\n", recordingFault.c_str());
+    return 1;
+  }
   if (window && !window->attach(world)) return 1;
+  // After the window has made itself the input device: the recorder notes what it feeds, the
+  // playback stands in for it.
+  std::unique_ptr<engine::MatchRecorder> recorder;
+  if (recording)
+    recorder = std::make_unique<engine::MatchRecorder>(world, systems.input, *recording);
+  std::unique_ptr<engine::MatchPlayback> playback;
+  if (replay) {
+    playback = std::make_unique<engine::MatchPlayback>(world, systems.input, *replay,
+                                                       systems.input.device());
+  }
 
   engine::ComponentRegistry registry;
   registerGameComponents(registry);
@@ -272,21 +371,38 @@ int runGame(const Options& given) {
   }
 
   if (window) {
+    long kept = -1;
+    bool starved = false;
     while (!stopRequested() && window->frame(world)) {
       crashIfAsked(options, world);
+      if ((starved = replayStarved(options, world))) break;
+      // Each match that reaches full time is kept as the newest of the replays folder.
+      const long shown = trace.figures().resultFrame;
+      if (recording && options.record.empty() && shown >= 0 && shown != kept) {
+        kept = shown;
+        saved_match_setup::keepFinished(*recording, world.time().frameCount(), dataFolder);
+      }
     }
     endRun(trace, false);
     const int windowed = window->finish();
-    return traceWritten(traceStream, options.trace) ? windowed : 1;
+    const bool recorded = finishRecording(recording, options, world);
+    return traceWritten(traceStream, options.trace) && recorded && !starved ? windowed : 1;
   }
-  const float dt = static_cast<float>(options.frameTime);
+  // Headless, nothing is drawn: the run is its ticks, one after the other.
   const auto started = std::chrono::steady_clock::now();
   for (long f = 0; (options.frames == 0 || f < options.frames) && !stopRequested(); ++f) {
-    world.frame(dt);
+    world.tick(engine::World::kTickSeconds);
     crashIfAsked(options, world);
     keepPaceWithServices(options, world);
-    if (options.live) showLive(trace, prefs.store(), f, options.frameTime, started);
+    if (options.live) showLive(trace, prefs.store(), f, started);
+    if (replayStarved(options, world)) {
+      endRun(trace, false);
+      traceWritten(traceStream, options.trace);
+      return 1;
+    }
     if (world.quitRequested()) break;
+    // A replay runs the recorded run's ticks, no more and no fewer.
+    if (replay) continue;
     const long shown = trace.figures().resultFrame;
     // A full-screen ad opened over the result is closed, and its answers are in, before the run
     // ends.
@@ -297,5 +413,6 @@ int runGame(const Options& given) {
       break;
   }
   endRun(trace, options.live);
-  return traceWritten(traceStream, options.trace) ? 0 : 1;
+  const bool recorded = finishRecording(recording, options, world);
+  return traceWritten(traceStream, options.trace) && recorded ? 0 : 1;
 }

@@ -45,8 +45,9 @@ std::string checkWindowSize(const std::string& text) {
 std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   CLI::App app{"Nutmeg: arcade football between national teams"};
   app.set_version_flag("--version", std::string("nutmeg ") + NUTMEG_VERSION);
-  app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame time");
-  app.add_option("--frames", out.frames, "Stop after this many frames (0: no limit)")
+  app.add_flag("--headless", out.headless,
+               "Run without a window or sound, tick after tick as fast as it can");
+  app.add_option("--frames", out.frames, "Stop after this many ticks of 1/60 s (0: no limit)")
       ->check(CLI::Range(0L, 2000000000L));
   app.add_option("--seed", out.seed, "Seed of the random source (default: from the clock, logged)");
   app.add_option("--scene", out.scene, "Start in this scene instead of the boot scene");
@@ -54,8 +55,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
                  "Preference store file (default: $XDG_DATA_HOME/nutmeg/prefs.db)");
   app.add_option("--assets", out.assets, "Asset folder (default: the source tree's assets/)");
   CLI::Option* frameTime =
-      app.add_option("--frame-time", out.frameTime,
-                     "Seconds per frame: headless, or windowed without following the clock")
+      app.add_option(
+             "--frame-time", out.frameTime,
+             "Seconds per drawn frame in a window, instead of the clock's (ticks stay 1/60 s)")
           ->check(finiteIn(0.001, 0.3333));
   app.add_flag("--autoplay", out.autoplay, "A built-in player steers the local side through input");
   app.add_flag("--live", out.live,
@@ -95,6 +97,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--screenshot", out.screenshot, "Render, write a PNG of the last frame and exit");
   app.add_option("--bench-render", out.benchRender, "Render N frames and print frame-time figures")
       ->check(CLI::Range(0L, 2000000000L));
+  app.add_option("--record", out.record,
+                 "Save what the run takes in, tick by tick, to this file, to play it back later");
+  app.add_option("--replay", out.replay,
+                 "Play a saved match back: the same game, tick for tick (headless or in a window)")
+      ->excludes("--record");
   app.add_flag("--crash-for-test", out.crashForTest, "Crash on purpose once crash reports are on")
       ->group("");
   try {

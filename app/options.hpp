@@ -8,16 +8,17 @@
 /// Everything the command line can set. Parsed once in main; read by the set-up code.
 struct Options {
   bool headless = false;
-  /// frames to run; 0 = until the game ends or quits
+  /// ticks of the rules to run (World::kTickSeconds each); 0 = until the game ends or quits
   long frames = 0;
   std::optional<std::uint64_t> seed;
   /// scene to start in (name); empty = build position 0
   std::string scene;
   std::string prefs;
   std::string assets;
-  /// unscaled seconds per headless frame
+  /// unscaled seconds a window's drawn frame stands for when --frame-time is given (and the first
+  /// frame's); the rules tick at World::kTickSeconds whatever it is
   double frameTime = 1.0 / 60.0;
-  /// --frame-time was given: a windowed run also steps by `frameTime` per frame, not by the clock
+  /// --frame-time was given: a windowed run takes `frameTime` per drawn frame, not the clock's
   bool fixedFrameTime = false;
   bool autoplay = false;
   /// headless only: run at real time and keep a live clock and score line on the terminal
@@ -48,6 +49,10 @@ struct Options {
   bool windowGiven = false;
   std::string screenshot;
   long benchRender = 0;
+  /// write what the run takes in, tick by tick, to this saved match
+  std::string record;
+  /// play this saved match back (its settings replace the run's)
+  std::string replay;
   /// hidden: crash on purpose once crash collection is on, to check the crash report
   bool crashForTest = false;
 };

@@ -2,10 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "app/stop_signal.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/world.hpp"
@@ -25,8 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The pace of an interactive run where the display does not hold the swaps back.
-constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+// Frames drawn before the one a screenshot of a given tick shows.
+constexpr long kDrawnBeforeShot = 1;
 
 bool parseSize(const std::string& text, int& w, int& h) {
   char x = 0;
@@ -85,7 +87,13 @@ std::unique_ptr<WindowedRunner> WindowedRunner::open(const Options& options) {
 }
 
 WindowedRunner::WindowedRunner(const Options& options, std::unique_ptr<engine::Window> window)
-    : options_(options), window_(std::move(window)) {
+    : options_(options),
+      window_(std::move(window)),
+      // Where the display does not hold the swaps back, an interactive run shows 60 frames a
+      // second, or the rate --frame-time stands for.
+      framePeriod_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::duration<double>(options.fixedFrameTime ? options.frameTime : 1.0 / 60.0))),
+      ticks_(engine::World::kTicksPerSecond) {
   if (options_.benchRender > 0) {
     frameLimit_ = options_.benchRender;
   } else if (options_.frames > 0) {
@@ -157,25 +165,42 @@ void WindowedRunner::rememberPlace() {
   settings->rememberWindow({at.x, at.y, size.x, size.y});
 }
 
+bool WindowedRunner::tick(engine::World& world) {
+  world.tick(engine::World::kTickSeconds);
+  poses_.capture(world);
+  reportInput(world);
+  ++framesDone_;
+  return !(frameLimit_ > 0 && framesDone_ >= frameLimit_) && !world.quitRequested();
+}
+
 bool WindowedRunner::frame(engine::World& world) {
   if (world.system<engine::Input>() == nullptr) window_->pumpEvents();
   if (window_->closeRequested()) return false;
 
   const Clock::time_point start = Clock::now();
-  float dt = static_cast<float>(options_.frameTime);
-  if (!fixedStep_ && !options_.fixedFrameTime) {
-    dt = lastFrame_ == Clock::time_point{}
-             ? static_cast<float>(options_.frameTime)
-             : std::chrono::duration<float>(start - lastFrame_).count();
+  int due = 1;
+  if (fixedStep_ && options_.benchRender == 0) {
+    // A screenshot of tick N draws only the last two: the one before places the bars that the
+    // last one's overlay pass draws, as in a run that draws every tick.
+    due = static_cast<int>(std::max(1L, frameLimit_ - framesDone_ - kDrawnBeforeShot));
+  } else if (!fixedStep_) {
+    const double seconds = lastFrame_ == Clock::time_point{} || options_.fixedFrameTime
+                               ? options_.frameTime
+                               : std::chrono::duration<double>(start - lastFrame_).count();
+    due = ticks_.advance(seconds);
   }
   lastFrame_ = start;
   overlay_->setScreenSize(window_->drawableSize());
-  world.frame(dt);
+  bool goesOn = true;
+  // Ctrl-C ends a long run of ticks (a screenshot of a late tick) at the next one.
+  for (int i = 0; i < due && goesOn && !stopRequested(); ++i) goesOn = tick(world);
   followFullscreenKey();
-  reportInput(world);
+  // A run that draws every tick shows the tick itself.
+  poses_.blend(fixedStep_ ? 1.0f : ticks_.blend());
+  world.draw();
+  poses_.restore();
   overlay_->render();
   capture_->deliver(window_->drawableSize());
-  ++framesDone_;
 
   const bool last = frameLimit_ > 0 && framesDone_ >= frameLimit_;
   if (window_->takeScreenshotRequest()) writeShot(numberedShotName());
@@ -185,11 +210,11 @@ bool WindowedRunner::frame(engine::World& world) {
   if (options_.benchRender > 0) {
     frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  // Numbered as the trace numbers frames.
+  // Numbered as the trace numbers frames: the last tick drawn.
   spdlog::trace("frame {} shown", world.time().frameCount() - 1);
   if (!fixedStep_) pace();
 
-  if (last || world.quitRequested() || window_->closeRequested()) {
+  if (!goesOn || window_->closeRequested()) {
     // A run that ends by the window closing still leaves the picture it was asked for.
     if (!last && !options_.screenshot.empty() && frameLimit_ == 0) writeShot(options_.screenshot);
     return false;
@@ -201,6 +226,7 @@ void WindowedRunner::reportInput(const engine::World& world) const {
   if (!spdlog::should_log(spdlog::level::debug)) return;
   const engine::Input* input = world.system<engine::Input>();
   if (input == nullptr) return;
+  // Numbered as the trace numbers frames: the tick that took it in.
   const unsigned long frame = world.time().frameCount() - 1;
   for (std::size_t k = 0; k < engine::kKeyCount; ++k) {
     const auto key = static_cast<engine::Key>(k);
@@ -217,12 +243,12 @@ void WindowedRunner::reportInput(const engine::World& world) const {
 
 void WindowedRunner::pace() {
   // A cap waits on top of vsync; without one, only a display that refused the vsync asked for
-  // gets the 60 Hz wait.
+  // gets the wait of one frame period (1/60 s, or --frame-time's).
   Clock::duration period{};
   if (frameCap_ > 0) {
     period = std::chrono::nanoseconds(1'000'000'000 / frameCap_);
   } else if (vsyncWanted_ && !window_->vsync()) {
-    period = kFramePeriod;
+    period = framePeriod_;
   } else {
     return;
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "engine/core/tick_clock.hpp"
+#include "engine/render/tick_poses.hpp"
 
 namespace engine {
 class FrameCapture;
@@ -20,14 +22,16 @@ class World;
 /// and the players' bars) drawn over it, sound, the window's keyboard, mouse, touch and gamepad
 /// events feeding the input system and the widgets, and the frame loop's pacing.
 ///
-/// Interactive runs use the real frame time (or --frame-time's, when given, so that a session
-/// driven from outside runs the same on a busy machine) and show a frame per display refresh
-/// (vsync, or a 60 Hz wait where the display does not pace swaps), or as the player's display
-/// settings say: fullscreen, vsync off (no wait at all), a frame-rate cap (a wait to it, with or
-/// without vsync). The window opens where and as large as it was when the game last closed,
-/// unless --window gives a size. Runs that draw a set number of
-/// frames for a screenshot or a benchmark use the fixed frame time instead and draw as fast as they
-/// can. F12 writes a numbered screenshot. The runner must outlive the world it is attached to,
+/// The rules run in ticks of World::kTickSeconds whatever the display does: each display frame
+/// runs the ticks that the time since the last frame owes (TickClock), then draws the picture
+/// between the last two ticks' poses (TickPoses) and shows it. Interactive runs take that time
+/// from the clock (or from --frame-time, when given, so that a session driven from outside runs
+/// the same on a busy machine, and a display of any rate can be played at) and show a frame per
+/// display refresh (vsync, or a wait of one frame period where the display does not pace swaps:
+/// 1/60 s, or --frame-time's). A benchmark runs one tick per drawn frame and draws as fast as it
+/// can; a screenshot of tick N (--frames N) runs the ticks as fast as they go and draws the last
+/// two only. --frames counts ticks.
+/// F12 writes a numbered screenshot. The runner must outlive the world it is attached to,
 /// since the renderer's GL objects die with the world and need the window's context.
 class WindowedRunner {
  public:
@@ -44,8 +48,9 @@ class WindowedRunner {
   /// before the first scene loads. False, after printing why, when the renderer cannot start on
   /// this GL.
   bool attach(engine::World& world);
-  /// One frame: the world's frame, the picture shown, a screenshot when one is due. False once
-  /// the session is over: the window closed, the game quit, or the frames asked for are done.
+  /// One display frame: the ticks it owes, the picture drawn and shown, a screenshot when one is
+  /// due. False once the session is over: the window closed, the game quit, or the ticks asked
+  /// for are done.
   bool frame(engine::World& world);
   /// Writes the screenshot owed at the end of the run and prints the benchmark's figures;
   /// returns the exit code (non-zero when the screenshot could not be written).
@@ -67,9 +72,12 @@ class WindowedRunner {
   /// Keeps the window's place and size for the next launch (not while full screen, nor from a
   /// benchmark, which neither takes nor leaves a place).
   void rememberPlace();
-  /// At debug level, one line per key and touch that the frame took in ("input: Space down
-  /// (frame 120)"); at trace level the frame loop adds "frame 120 shown" after each swap. They
-  /// let a program that drives the window wait for the game instead of the clock.
+  /// Runs one tick and keeps its poses; true while the session goes on.
+  bool tick(engine::World& world);
+  /// At debug level, one line per key and touch that a tick took in ("input: Space down
+  /// (frame 120)", numbered by tick); at trace level the loop adds "frame 120 shown" after each
+  /// swap (the last tick drawn). They let a program that drives the window wait for the game
+  /// instead of the clock.
   void reportInput(const engine::World& world) const;
 
   Options options_;
@@ -78,9 +86,10 @@ class WindowedRunner {
   engine::Renderer* renderer_ = nullptr;
   engine::OverlayLayer* overlay_ = nullptr;
   engine::FrameCapture* capture_ = nullptr;
-  /// frames to draw before the session ends; 0 = until the window closes
+  /// ticks to run before the session ends; 0 = until the window closes
   long frameLimit_ = 0;
   long framesDone_ = 0;
+  /// one tick per drawn frame, drawn as fast as the machine can (screenshots, benchmarks)
   bool fixedStep_ = false;
   /// the player asked for vsync (the display may still refuse it)
   bool vsyncWanted_ = true;
@@ -88,6 +97,10 @@ class WindowedRunner {
   int frameCap_ = 0;
   /// whether the window was full screen when last looked at
   bool fullscreenSeen_ = false;
+  /// the wait between two shown frames where the display does not pace swaps
+  std::chrono::nanoseconds framePeriod_;
+  engine::TickClock ticks_;
+  engine::TickPoses poses_;
   bool failed_ = false;
   int shotsTaken_ = 0;
   std::vector<double> frameMs_;

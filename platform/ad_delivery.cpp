@@ -43,7 +43,7 @@ void AdDelivery::advance(double now) {
     wake_.notify_all();
     return;
   }
-  for (auto& [when, work] : due) queue_.post(std::move(work));
+  for (auto& [when, work] : due) queue_.post(std::move(work), "ads");
 }
 
 int AdDelivery::pending() const {
@@ -60,7 +60,7 @@ void AdDelivery::run() {
     if (stopping_) break;
     auto due = takeDue();
     lock.unlock();
-    for (auto& [when, work] : due) queue_.post(std::move(work));
+    for (auto& [when, work] : due) queue_.post(std::move(work), "ads");
     lock.lock();
   }
 }

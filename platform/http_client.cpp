@@ -101,9 +101,11 @@ void HttpClient::run() {
     HttpResponse response = perform(job.request);
     if (stopping_) return;
     if (job.prepare) job.prepare(response);
-    queue_.post([alive = alive_, done = std::move(job.done), response = std::move(response)] {
-      if (alive->load() && done) done(response);
-    });
+    queue_.post(
+        [alive = alive_, done = std::move(job.done), response = std::move(response)] {
+          if (alive->load() && done) done(response);
+        },
+        "services");
     std::lock_guard lock(mutex_);
     busy_ = false;
   }

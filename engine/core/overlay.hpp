@@ -29,13 +29,18 @@ class OverlayCanvas {
   virtual void beginPass(OverlayPassKind /*kind*/) {}
 };
 
-/// A canvas that draws nothing; projection uses an assumed screen and camera-free mapping.
+/// A canvas that draws nothing; projection uses an assumed screen (1280x720 unless a saved
+/// match played back says the window it was played in had another size) and camera-free mapping.
 class NullOverlayCanvas final : public OverlayCanvas {
  public:
-  glm::vec2 screenSize() const override { return {1280.0f, 720.0f}; }
+  glm::vec2 screenSize() const override { return size_; }
+  void setScreenSize(glm::vec2 size) { size_ = size; }
   glm::vec3 worldToScreen(glm::vec3 world) const override { return world; }
   void drawTexture(glm::vec4, const Texture*, glm::vec4) override {}
   void drawText(glm::vec2, const std::string&, float, glm::vec4) override {}
+
+ private:
+  glm::vec2 size_{1280.0f, 720.0f};
 };
 
 /// One overlay pass of a frame. Every frame has a layout pass and a paint pass, plus one input

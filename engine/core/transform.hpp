@@ -88,6 +88,17 @@ class Transform {
   /// Increments on every change of this transform's local values; lets caches notice moves.
   unsigned revision() const { return revision_; }
 
+  /// Moves the transform for a picture only: the local values change and the world values
+  /// below it are worked out afresh, but the revision stays, so nothing that watches for moves
+  /// (the physics wrapper) takes it for a move of the game's. Whoever calls it puts the old
+  /// values back before the next tick of the rules (see TickPoses).
+  void setLocalPoseForDrawing(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
+    invalidate();
+  }
+
  private:
   void touched() {
     ++revision_;

@@ -538,7 +538,15 @@ void World::stopRoutines(const Component& owner) {
   }
 }
 
-void World::frame(float unscaledDt) {
+void World::tick(float unscaledDt) { runTick(unscaledDt, false); }
+
+void World::frame(float unscaledDt) { runTick(unscaledDt, true); }
+
+void World::draw() {
+  for (auto& s : systems_) s.system->draw();
+}
+
+void World::runTick(float unscaledDt, bool draws) {
   inFrame_ = true;
   const float udt = std::clamp(unscaledDt, 0.0f, Time::kMaxFrameTime);
   time_.unscaledDeltaTime_ = udt;
@@ -559,7 +567,7 @@ void World::frame(float unscaledDt) {
   forEachSubscriber(kLateUpdateList, [this](Component& c) {
     if (c.started_) callHook(c, "onLateUpdate", [&] { c.onLateUpdate(); });
   });
-  for (auto& s : systems_) s.system->draw();
+  if (draws) draw();
 
   int inputPasses = 0;
   for (auto& s : systems_) inputPasses += s.system->overlayInputEvents();

@@ -40,18 +40,27 @@ class EngineSystem {
 };
 
 /// The runtime: owns every scene object, the clocks, the random source, the scheduler of
-/// delayed calls and routines and the engine systems, and runs the frame loop.
+/// delayed calls and routines and the engine systems, and runs the game's ticks.
 ///
-/// Frame order (World::frame; the one place it is written, the README and docs point here):
-///  1. systems' beginFrame (input); the main-thread queue; pending onStart calls
+/// The rules run in ticks of a fixed length (kTickSeconds, 1/60 s): the same input on the same
+/// tick gives the same game whatever the display does. Headless runs run one tick per loop turn;
+/// a window runs as many ticks as the clock owes (TickClock) and then draws once (World::draw),
+/// between the last two ticks' poses, so a display at 30, 60 or 144 frames a second shows the
+/// same match. Frame counts, trace frame numbers and routines waiting "a frame" count ticks.
+///
+/// Tick order (World::tick; the one place it is written, the README and docs point here):
+///  1. systems' beginFrame (input: what the devices delivered since the last tick); the
+///     main-thread queue; pending onStart calls
 ///  2. physics steps for the accumulated scaled time: per-step callbacks, then the systems'
 ///     physicsStep (simulation, trigger and contact callbacks); at most kMaxStepsPerFrame
 ///  3. per-frame callbacks in scene order
 ///  4. routines waiting for the next frame or for seconds; delayed calls that fall due
 ///  5. systems' afterUpdate (animation poses bones)
 ///  6. after-frame callbacks
-///  7. systems' draw
-///  8. overlay passes: layout, paint, and one per overlay input event
+///  7. systems' draw, in World::frame only (a tick with its picture, as tests and runs that draw
+///     every tick use); World::tick leaves it to the caller's World::draw
+///  8. overlay passes: layout, paint, and one per overlay input event (they carry rules, such
+///     as the carrier's stamina, so they run every tick, drawn or not)
 ///  9. routines waiting for the end of the frame
 /// 10. destroyed objects swept; a requested scene load happens here
 class World {
@@ -132,9 +141,17 @@ class World {
   void beginSceneLoad();
   std::string endSceneLoad();
 
-  /// Runs one frame with the given unscaled frame time (seconds, capped at kMaxFrameTime).
+  /// Ticks of the rules per second, and the length of one, unscaled seconds.
+  static constexpr int kTicksPerSecond = 60;
+  static constexpr float kTickSeconds = 1.0f / kTicksPerSecond;
+  /// Runs one tick of the rules with the given unscaled time (seconds, capped at
+  /// kMaxFrameTime), without drawing.
+  void tick(float unscaledDt);
+  /// Draws the world as it stands: the systems' draw (the 3D picture), between ticks.
+  void draw();
+  /// A tick that draws its picture at step 7, before the overlay passes.
   void frame(float unscaledDt);
-  /// True while World::frame runs (end-of-frame actions run after it has ended).
+  /// True while a tick runs (end-of-frame actions run after it has ended).
   bool inFrame() const { return inFrame_; }
 
   /// Engine systems, one per type; the world owns them.
@@ -160,6 +177,10 @@ class World {
     canvas_ = canvas != nullptr ? canvas : &nullCanvas_;
   }
   OverlayCanvas& overlayCanvas() const { return *canvas_; }
+  /// The canvas of a world that shows nothing; null while a real one is set.
+  NullOverlayCanvas* nullOverlayCanvas() {
+    return canvas_ == &nullCanvas_ ? &nullCanvas_ : nullptr;
+  }
 
   /// Scheduling used by Component::invoke / startRoutine.
   void scheduleInvoke(Component& owner, const std::string& name, float seconds,
@@ -239,6 +260,7 @@ class World {
   template <class F>
   void forEachSubscriber(HookList list, F&& f);
   void runUpdates();
+  void runTick(float unscaledDt, bool draws);
 
   Time time_;
   Random random_;

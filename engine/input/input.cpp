@@ -61,7 +61,54 @@ void Input::countEvent() {
   if (polling_) ++pendingEvents_;
 }
 
+class Input::DeviceCall {
+ public:
+  DeviceCall(Input& input, InputEvent::Kind kind, int code = 0, glm::vec2 position = {},
+             bool down = false, std::string_view axis = {}, float value = 0.0f)
+      : input_(input) {
+    if (input_.callDepth_++ == 0 && input_.polling_ && input_.recorder_)
+      input_.recorder_(InputEvent::of(kind, code, position, down, std::string(axis), value));
+  }
+  ~DeviceCall() { --input_.callDepth_; }
+  DeviceCall(const DeviceCall&) = delete;
+  DeviceCall& operator=(const DeviceCall&) = delete;
+
+ private:
+  Input& input_;
+};
+
+void Input::apply(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Key:
+      if (event.code >= 0 && static_cast<std::size_t>(event.code) < kKeyCount)
+        setKey(static_cast<Key>(event.code), event.down);
+      return;
+    case InputEvent::Kind::GamepadAxis:
+      setGamepadAxis(event.axis, event.value);
+      return;
+    case InputEvent::Kind::TouchBegin:
+      beginTouch(event.code, event.position);
+      return;
+    case InputEvent::Kind::TouchMove:
+      moveTouch(event.code, event.position);
+      return;
+    case InputEvent::Kind::TouchEnd:
+      endTouch(event.code, event.position);
+      return;
+    case InputEvent::Kind::TouchEndInPlace:
+      endTouch(event.code);
+      return;
+    case InputEvent::Kind::TouchCancel:
+      cancelTouch(event.code);
+      return;
+    case InputEvent::Kind::ReleaseAll:
+      releaseAll();
+      return;
+  }
+}
+
 void Input::setKey(Key key, bool down) {
+  const DeviceCall call(*this, InputEvent::Kind::Key, static_cast<int>(key), {}, down);
   const std::size_t i = slot(key);
   if (i >= kKeyCount || down_[i] == down) return;
   down_[i] = down;
@@ -70,6 +117,7 @@ void Input::setKey(Key key, bool down) {
 }
 
 void Input::setGamepadAxis(std::string_view axis, float value) {
+  const DeviceCall call(*this, InputEvent::Kind::GamepadAxis, 0, {}, false, axis, value);
   const float v = applyDeadZone(value);
   for (AxisFeed& feed : gamepadAxes_) {
     if (feed.axis == axis) {
@@ -103,12 +151,14 @@ Input::TouchTrack* Input::liveTrack(int id) {
 }
 
 void Input::beginTouch(int id, glm::vec2 position) {
+  const DeviceCall call(*this, InputEvent::Kind::TouchBegin, id, position);
   if (liveTrack(id) != nullptr) finishTouch(id, Touch::Phase::Canceled);
   tracks_.push_back(TouchTrack{id, position, position});
   countEvent();
 }
 
 void Input::moveTouch(int id, glm::vec2 position) {
+  const DeviceCall call(*this, InputEvent::Kind::TouchMove, id, position);
   TouchTrack* track = liveTrack(id);
   if (track == nullptr || track->position == position) return;
   track->position = position;
@@ -124,13 +174,20 @@ void Input::finishTouch(int id, Touch::Phase phase) {
 }
 
 void Input::endTouch(int id, glm::vec2 position) {
+  const DeviceCall call(*this, InputEvent::Kind::TouchEnd, id, position);
   if (TouchTrack* track = liveTrack(id)) track->position = position;
   finishTouch(id, Touch::Phase::Ended);
 }
 
-void Input::endTouch(int id) { finishTouch(id, Touch::Phase::Ended); }
+void Input::endTouch(int id) {
+  const DeviceCall call(*this, InputEvent::Kind::TouchEndInPlace, id);
+  finishTouch(id, Touch::Phase::Ended);
+}
 
-void Input::cancelTouch(int id) { finishTouch(id, Touch::Phase::Canceled); }
+void Input::cancelTouch(int id) {
+  const DeviceCall call(*this, InputEvent::Kind::TouchCancel, id);
+  finishTouch(id, Touch::Phase::Canceled);
+}
 
 void Input::setBindings(const KeyBindings& bindings) {
   if (bindings == bindings_) return;
@@ -143,6 +200,7 @@ void Input::notePhysicalPress(PhysicalKey control) {
 }
 
 void Input::releaseAll() {
+  const DeviceCall call(*this, InputEvent::Kind::ReleaseAll);
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     if (down_[i]) setKey(static_cast<Key>(i), false);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/input/input_device.hpp"
+#include "engine/input/input_event.hpp"
 #include "engine/input/key.hpp"
 #include "engine/input/key_bindings.hpp"
 #include "engine/input/touch.hpp"
@@ -88,6 +90,14 @@ class Input : public EngineSystem {
   /// focus and the device will not report those releases.
   void releaseAll();
 
+  /// Feeds one event as a device would (a saved match played back).
+  void apply(const InputEvent& event);
+  /// Called with every call the device makes while it is polled (not what the autoplay or the
+  /// on-screen controls feed: those follow from the game); null for none.
+  void setDeviceRecorder(std::function<void(const InputEvent&)> recorder) {
+    recorder_ = std::move(recorder);
+  }
+
   /// The device polled at the start of every frame; null for none. The input system does not
   /// own it.
   void setDevice(InputDevice* device) { device_ = device; }
@@ -115,6 +125,9 @@ class Input : public EngineSystem {
   };
 
   void countEvent();
+  /// Notes a device's call for the recorder, once: the calls releaseAll makes itself are not
+  /// noted again.
+  class DeviceCall;
   TouchTrack* liveTrack(int id);
   void finishTouch(int id, Touch::Phase phase);
   float keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const;
@@ -123,6 +136,8 @@ class Input : public EngineSystem {
   KeyBindings bindings_ = KeyBindings::defaults();
   std::optional<PhysicalKey> pendingPhysical_;
   std::optional<PhysicalKey> physicalPressed_;
+  std::function<void(const InputEvent&)> recorder_;
+  int callDepth_ = 0;
   bool polling_ = false;
   int pendingEvents_ = 0;
   int overlayEvents_ = 0;

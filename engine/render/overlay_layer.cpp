@@ -48,7 +48,6 @@ void OverlayLayer::render() {
   // The players' bars belong to the pitch: every widget, a menu above all, goes over them.
   renderer_->draw(canvas_.batch(), screen_);
   renderer_->draw(widgets_, screen_);
-  canvas_.endFrame();
 }
 
 }  // namespace engine

@@ -18,8 +18,8 @@ class OverlayRenderer;
 ///
 /// An engine system, installed by the application once the window's GL context is current, so
 /// that its GL objects go with the world while the context still lives; it makes its canvas the
-/// world's overlay canvas for as long as it lives. Each frame the owner sets the screen size
-/// before World::frame and calls render() after the frame and before the swap; the camera comes
+/// world's overlay canvas for as long as it lives. Each display frame the owner sets the screen
+/// size before the ticks and calls render() after them and before the swap; the camera comes
 /// from the canvas's view source (the 3D renderer's view, which is drawn before the overlay
 /// passes).
 class OverlayLayer : public EngineSystem {
@@ -41,7 +41,8 @@ class OverlayLayer : public EngineSystem {
   OverlayScreenCanvas& canvas() { return canvas_; }
   Font* font() const { return font_.get(); }
 
-  /// Draws the frame's immediate-mode drawing and then the widgets, and forgets the former. Needs
+  /// Draws the last tick's immediate-mode drawing and then the widgets; the former stands until
+  /// the next tick's layout pass, so frames drawn between ticks show it too. Needs
   /// the GL context current; the GL side is made on first use. When it cannot be made on this
   /// GL, one error is logged and nothing is ever drawn over the picture.
   void render();

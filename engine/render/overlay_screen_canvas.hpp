@@ -15,9 +15,11 @@ class Font;
 /// The immediate-mode overlay of a real screen: what components draw in the paint pass is
 /// gathered into a batch that the overlay renderer draws over the 3D picture after the frame.
 ///
-/// Components draw in every pass of a frame (layout, paint, one per input event), as they are
+/// Components draw in every pass of a tick (layout, paint, one per input event), as they are
 /// called; only the paint pass's drawing is kept, so a bar is drawn once however many passes
-/// ran. Drawing outside any pass is kept as well. The screen size is written by the owner before
+/// ran. Drawing outside any pass is kept as well. A tick's layout pass starts the picture
+/// afresh: until then the last tick's drawing stands, so a display frame drawn between two
+/// ticks still shows it. The screen size is written by the owner before
 /// the frame; the camera's view-projection is either set or asked, on every projection, from a
 /// source (the 3D renderer's last view). Without either, world points project as if they were
 /// already clip coordinates.
@@ -40,11 +42,14 @@ class OverlayScreenCanvas final : public OverlayCanvas {
   void drawTexture(glm::vec4 rect, const Texture* texture, glm::vec4 tint) override;
   void drawText(glm::vec2 topLeft, const std::string& text, float sizePx,
                 glm::vec4 colour) override;
-  void beginPass(OverlayPassKind kind) override { pass_ = kind; }
+  void beginPass(OverlayPassKind kind) override {
+    if (kind == OverlayPassKind::Layout) batch_.clear();
+    pass_ = kind;
+  }
 
-  /// What the frame's paint pass drew.
+  /// What the last tick's paint pass drew.
   const OverlayBatch& batch() const { return batch_; }
-  /// Forgets the frame's drawing; the next frame starts outside any pass.
+  /// Forgets the drawing; the next tick starts outside any pass.
   void endFrame();
 
  private:

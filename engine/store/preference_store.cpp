@@ -658,6 +658,14 @@ std::string PreferenceStore::getString(std::string_view key, std::string absent)
 
 bool PreferenceStore::hasKey(std::string_view key) const { return lookup(key).has_value(); }
 
+std::map<std::string, PreferenceStore::Value, std::less<>> PreferenceStore::values() const {
+  if (sqlite_ == nullptr) return memory_;
+  Values all;
+  if (!sqlite_->readAll(all))
+    spdlog::error("preference file {}: could not read the stored values", file_.string());
+  return all;
+}
+
 void PreferenceStore::write(std::string_view key, const Value& value) {
   if (sqlite_ != nullptr) {
     const std::string error = sqlite_->upsert(key, value);

@@ -58,6 +58,9 @@ class PreferenceStore {
   void setValues(const std::vector<Entry>& values);
   /// True when the key holds a value of either type.
   bool hasKey(std::string_view key) const;
+  /// Every stored key with its value, in key order (a saved match keeps them, so that its replay
+  /// starts from the same store).
+  std::map<std::string, Value, std::less<>> values() const;
   void deleteKey(std::string_view key);
   void deleteAll();
 

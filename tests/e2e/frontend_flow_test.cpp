@@ -150,10 +150,19 @@ class Launch {
     const size_t mark = all.find("(frame ", at);
     return mark == std::string::npos ? -1 : std::atol(all.c_str() + mark + 7);
   }
-  /// Waits until the game has shown frame `frame`.
+  /// Waits until the game has shown frame `frame` or a later one (a shown frame may run more
+  /// than one tick, and shows the last).
   bool waitForFrame(long frame) {
-    const std::string line = "frame " + std::to_string(frame) + " shown";
-    return waitUntil([&] { return log().find(line) != std::string::npos; });
+    return waitUntil([&] {
+      const std::string all = log();
+      for (size_t at = all.rfind(" shown"); at != std::string::npos && at > 0;
+           at = all.rfind(" shown", at - 1)) {
+        const size_t number = all.rfind("frame ", at);
+        if (number != std::string::npos && std::atol(all.c_str() + number + 6) >= frame)
+          return true;
+      }
+      return false;
+    });
   }
 
   /// Clicks and waits until the game has taken in the release; the frame it did, or -1.

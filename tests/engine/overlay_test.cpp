@@ -517,7 +517,7 @@ TEST_P(OverlayRendererOn, DrawsColoursImagesAndGlyphsWhereTheBatchSays) {
 INSTANTIATE_TEST_SUITE_P(Dialects, OverlayRendererOn, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Es30" : "Core33"; });
 
-TEST(OverlayLayer, DrawsTheImmediateModeBarsOncePerFrameUnderEveryWidget) {
+TEST(OverlayLayer, DrawsTheLastTicksBarsOnceUnderEveryWidgetUntilTheNextTick) {
   OffscreenGl gl(false);
   if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context: " << gl.why();
   struct Bar : Component {
@@ -540,15 +540,19 @@ TEST(OverlayLayer, DrawsTheImmediateModeBarsOncePerFrameUnderEveryWidget) {
     panel.addComponent<Image>().colour = {0, 0, 1, 1};
     world.createObject("player").addComponent<Bar>();
 
-    for (int frame = 0; frame < 2; ++frame) {
-      world.frame(kFrame);
+    // Ticks with a picture each, then a picture between ticks (a display faster than the
+    // ticks): the last tick's bars stand, once, until the next tick's layout pass.
+    const bool ticksBefore[] = {true, true, false, false};
+    for (const bool ticks : ticksBefore) {
+      SCOPED_TRACE(ticks ? "after a tick" : "between ticks");
+      if (ticks) world.tick(kFrame);
       gl.clear({0, 0, 0, 1});
       layer.render();
       expectPixel(gl, 8, 8, {0, 0, 255, 255}, "the panel over the bar");
       expectPixel(gl, 24, 24, {0, 0, 255, 255}, "the panel alone");
       expectPixel(gl, 48, 48, {128, 0, 0, 255}, "one bar over nothing");
       expectPixel(gl, 60, 30, {0, 0, 0, 255}, "nothing");
-      EXPECT_TRUE(layer.canvas().batch().empty()) << "the frame's bars are forgotten after drawing";
+      EXPECT_EQ(layer.canvas().batch().quadCount(), 2u);
     }
   }
   EXPECT_NE(dynamic_cast<NullOverlayCanvas*>(&world.overlayCanvas()), nullptr)
