@@ -80,21 +80,23 @@ engine::Image& addButton(engine::World& world, engine::GameObject& parent, const
   return image;
 }
 
-// Cycles through a list of choices by `by`, staying at the ends.
+// Where `current` stands among the choices; the first place for a value not among them.
 template <class T, std::size_t N>
-T stepChoice(const T (&choices)[N], T current, int by) {
+long placeOf(const T (&choices)[N], T current) {
   const T* at = std::find(std::begin(choices), std::end(choices), current);
-  const long i = at == std::end(choices) ? 0 : at - std::begin(choices);
-  const long next = std::clamp(i + by, 0L, static_cast<long>(N) - 1);
-  return choices[next];
+  return at == std::end(choices) ? 0 : at - std::begin(choices);
 }
 
-// The same, wrapping round: what a press on the row does.
+// Moves through a list of choices by `by`, staying at the ends.
+template <class T, std::size_t N>
+T stepChoice(const T (&choices)[N], T current, int by) {
+  return choices[std::clamp(placeOf(choices, current) + by, 0L, static_cast<long>(N) - 1)];
+}
+
+// The next choice, round from the last to the first: what a press on the row does.
 template <class T, std::size_t N>
 T nextChoice(const T (&choices)[N], T current) {
-  const T* at = std::find(std::begin(choices), std::end(choices), current);
-  const long i = at == std::end(choices) ? 0 : at - std::begin(choices);
-  return choices[static_cast<std::size_t>((i + 1) % static_cast<long>(N))];
+  return choices[static_cast<std::size_t>(placeOf(choices, current) + 1) % N];
 }
 
 std::string onOff(bool on) { return on ? "On" : "Off"; }

@@ -487,11 +487,12 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
 void Player_Script::onContactStay(const engine::Contact& contact) {
   engine::GameObject* other = contact.otherObject;
   if (other == nullptr || !other->compareTag(Tags::BALL) || temporallyUnselectable) return;
-  // While a kick-off is set the ball on the spot is its taker's: a player the goal left standing
-  // on the centre spot does not take it from him (the kick-off would then never come).
-  if (inGame != nullptr && inGame->state == InGameState::PREPARE_TO_KICK_OFF &&
-      state != Player_State::KICK_OFFER)
-    return;
+  // A kick-off's taker keeps the ball on the spot until he plays it: a player the goal left
+  // standing on the centre spot does not take it from him (the kick-off would then never come).
+  if (sphere != nullptr && sphere->owner != nullptr && sphere->owner != &gameObject()) {
+    const auto* holder = sphere->owner->getComponent<Player_Script>();
+    if (holder != nullptr && holder->state == Player_State::KICK_OFFER) return;
+  }
   // A touch decides the next restart only while the ball is in play: once it has gone out, a
   // player who reaches it before the referee stages the restart changes nothing.
   if (inGame != nullptr &&

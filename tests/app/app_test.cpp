@@ -221,6 +221,11 @@ TEST(App, TheWindowsSizeIsKeptFromOneLaunchToTheNext) {
     return std::to_string(be(16)) + "x" + std::to_string(be(20));
   };
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // The window loads the desktop's GL libraries, whose own allocations a sanitizer build's leak
+  // checker blames on unnamed modules (as for the end-to-end sessions).
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string keptSanitizer = sanitizer != nullptr ? sanitizer : "";
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   const BinaryRun first = match_test::runBinary(
       {"--scene", "SCENE1_Main_Menu", "--frames", "3", "--window", "800x600", "--prefs", prefs},
       dir.path, "first", false);
@@ -228,6 +233,11 @@ TEST(App, TheWindowsSizeIsKeptFromOneLaunchToTheNext) {
       {"--scene", "SCENE1_Main_Menu", "--frames", "3", "--screenshot", shot, "--prefs", prefs},
       dir.path, "second", false);
   unsetenv("SDL_VIDEODRIVER");
+  if (sanitizer != nullptr) {
+    setenv("ASAN_OPTIONS", keptSanitizer.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(engine::PreferenceStore(prefs).getInt("WindowWidth"), 800);

@@ -10,6 +10,7 @@
 #include "frontend/main_menu_script.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/result_menu_script.hpp"
+#include "frontend/settings_screen.hpp"
 #include "frontend/splash_screen.hpp"
 #include "match/autoplay.hpp"
 #include "monetisation/rate_script.hpp"
@@ -162,6 +163,15 @@ TEST_P(EveryScreen, KeepsItsContentInsideTheWindowAndItsPanelsOpaque) {
   auto* menu = s.world().findObjectOfType<MainMenuScript>();
   menu->SettingsMenuShow();
   judge("settings", "Menu Canvas/Settings Panel");
+  auto* settings = s.world().findObjectOfType<SettingsScreen>();
+  settings->open();
+  judge("settings screen", "Settings Screen/Settings Screen Panel");
+  // Up to the page buttons and over to the keys, the page with the most rows.
+  s.key(SDL_SCANCODE_UP);
+  for (int i = 0; i < 3; ++i) s.key(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(settings->page(), SettingsScreen::Page::Keys);
+  judge("settings screen, keys", "Settings Screen/Settings Screen Panel");
+  settings->close();
   menu->SettingsMenuHide();
   menu->ExitMenuShow();
   judge("exit", "Menu Canvas/Exit Panel");
@@ -176,6 +186,9 @@ TEST_P(EveryScreen, KeepsItsContentInsideTheWindowAndItsPanelsOpaque) {
   judge("match");
   s.world().findObjectOfType<PauseMenuScript>(true)->showPauseMenu("pause");
   judge("pause", "Match Menus/Pause Menu");
+  s.world().findObjectOfType<SettingsScreen>()->open();
+  judge("settings screen over the pause", "Settings Screen/Settings Screen Panel");
+  s.world().findObjectOfType<SettingsScreen>()->close();
   s.world().findObjectOfType<PauseMenuScript>(true)->resumeGame();
   for (const char* m : {"Win Menu", "Lose Menu", "Draw Menu"}) {
     const std::string path = std::string("Match Menus/") + m;

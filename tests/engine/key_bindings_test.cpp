@@ -63,8 +63,12 @@ TEST(KeyBindings, RebindingRefusesTakenAndReservedControlsAndChangesNothingThen)
     const KeyBindings::Change change = b.bind(c.action, c.control);
     EXPECT_EQ(change.outcome, c.outcome)
         << toString(c.action) << " " << KeyBindings::name(c.control);
-    if (c.outcome == KeyBindings::Outcome::Taken) EXPECT_EQ(change.holder, c.holder);
-    if (c.outcome != KeyBindings::Outcome::Bound) EXPECT_EQ(b, before);
+    if (c.outcome == KeyBindings::Outcome::Taken) {
+      EXPECT_EQ(change.holder, c.holder);
+    }
+    if (c.outcome != KeyBindings::Outcome::Bound) {
+      EXPECT_EQ(b, before);
+    }
   }
   EXPECT_EQ(b.key(PlayerAction::Pass), key(SDL_SCANCODE_J));
   EXPECT_EQ(b.button(PlayerAction::Pass), button(SDL_CONTROLLER_BUTTON_B));

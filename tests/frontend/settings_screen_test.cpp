@@ -135,8 +135,8 @@ TEST(SettingsScreen, FromTheMainMenuTheKeysChangeTheMatchAndTheBackKeyLeavesOneS
 TEST(SettingsScreen, AKeyTakenTwiceIsRefusedWithANoticeAndResetGivesTheDefaultsBack) {
   SettingsGame g;
   g.launch("SCENE1_Main_Menu");
-  g.screen().open();
-  g.frames(1);
+  g.tap("Settings Button");
+  g.tap("More Settings Button");
   // Up to the page buttons, over to the keys, down to "Pass".
   g.key(Key::Up);
   for (int i = 0; i < 3; ++i) g.key(Key::Right);
@@ -168,6 +168,26 @@ TEST(SettingsScreen, AKeyTakenTwiceIsRefusedWithANoticeAndResetGivesTheDefaultsB
   g.key(Key::Return);
   EXPECT_EQ(g.store().getString("Key.pass"), "Space");
   EXPECT_EQ(g.settings().bindings, engine::KeyBindings::defaults());
+}
+
+// A controller's row waits for a controller's button: a key meanwhile is not taken for it.
+TEST(SettingsScreen, AControllersRowTakesTheNextButtonAndNoKey) {
+  SettingsGame g;
+  g.launch("SCENE1_Main_Menu");
+  g.tap("Settings Button");
+  g.tap("More Settings Button");
+  g.key(Key::Up);
+  g.key(Key::Left);
+  ASSERT_EQ(g.screen().page(), SettingsScreen::Page::Pad);
+  g.key(Key::Down);
+  g.key(Key::Space);
+  g.press(keyJ);
+  EXPECT_FALSE(g.store().hasKey("Pad.pass"));
+  g.press({engine::BindDevice::Gamepad, SDL_CONTROLLER_BUTTON_Y});
+  EXPECT_EQ(g.store().getString("Pad.pass"), "Y");
+  EXPECT_EQ(g.screen().notice(), "Pass is now on Y");
+  EXPECT_EQ(g.input->bindings().keyFor({engine::BindDevice::Gamepad, SDL_CONTROLLER_BUTTON_Y}),
+            Key::Space);
 }
 
 TEST(SettingsScreen, TouchesChangeTheVolumesAndTheMuteSwitchStaysInStepWithTheMenus) {

@@ -557,6 +557,24 @@ TEST(PlayerAutomatic, ABallRidingOnHisHeadIsHisOneBouncingOffItIsATouch) {
   }
 }
 
+// A kick-off's taker keeps the ball: a mate or an opponent the goal left on the centre spot
+// touches it without taking it, and the kick-off still comes.
+TEST(PlayerAutomatic, NobodyTakesTheBallFromAKickOffsTaker) {
+  for (const char* tag : {"PlayerTeam1", "OponentTeam"}) {
+    SCOPED_TRACE(tag);
+    PlayerWorld w;
+    Player_Script& kicker = w.addPlayer("kicker", "PlayerTeam1", {0, 0, -3}, 0.0f, true);
+    Player_Script& p = w.addPlayer("p", tag, {0, 0, 0}, 0.0f, true);
+    p.state = Player_State::THROW_IN;
+    kicker.state = Player_State::KICK_OFFER;
+    w.sphere->owner = &kicker.gameObject();
+    w.ball->transform().setPosition({0, 0.2f, 0.55f});
+    w.step();
+    EXPECT_EQ(w.sphere->owner, &kicker.gameObject());
+    EXPECT_EQ(p.state, Player_State::THROW_IN);
+  }
+}
+
 TEST(PlayerAutomatic, ASlidingTacklePokesTheBallAhead) {
   PlayerWorld w;
   w.referee->state = InGameState::PLAYING;
