@@ -31,6 +31,12 @@ std::string adEnvironment() {
 
 std::string optionalText(const std::optional<int>& v) { return v ? std::to_string(*v) : ""; }
 
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
 // A setting read back: a message naming it when the text is not what the game writes.
 template <class T>
 std::optional<std::string> number(const std::string& file, const std::string& name,
@@ -63,6 +69,11 @@ std::vector<std::pair<std::string, std::string>> settingsOf(const Options& optio
       {"ads-from-thread", adsFromThread ? "1" : "0"},
       {"settings-file", fileText(platform::Settings::userFile())},
       {"ad-network-environment", adEnvironment()},
+      // The command line's settings that change what a tick does (the stored ones come with the
+      // store): the clock's pace, the computer's side and which key does what.
+      {"match-minutes", optionalText(options.matchMinutes)},
+      {"difficulty", options.difficulty},
+      {"bindings", joined(options.bindings)},
   };
 }
 
@@ -87,7 +98,10 @@ std::optional<std::string> apply(const engine::SavedMatch& match, const std::str
                           "window",
                           "ads-from-thread",
                           "settings-file",
-                          "ad-network-environment"};
+                          "ad-network-environment",
+                          "match-minutes",
+                          "difficulty",
+                          "bindings"};
   for (const char* name : needed) {
     if (match.setting(name) == nullptr) return file + ": it has no setting \"" + name + "\"";
   }
@@ -121,6 +135,19 @@ std::optional<std::string> apply(const engine::SavedMatch& match, const std::str
                       options.tracePositions))
     return e;
   options.window = *match.setting("window");
+  const std::string& minutes = *match.setting("match-minutes");
+  options.matchMinutes.reset();
+  if (!minutes.empty()) {
+    int m = 0;
+    if (auto e = number(file, "match-minutes", minutes, m)) return e;
+    options.matchMinutes = m;
+  }
+  options.difficulty = *match.setting("difficulty");
+  options.bindings.clear();
+  std::istringstream bindings(*match.setting("bindings"));
+  for (std::string line; std::getline(bindings, line);) {
+    if (!line.empty()) options.bindings.push_back(line);
+  }
   adsFromThread = *match.setting("ads-from-thread") == "1";
   if (options.frames > static_cast<long>(match.tickCount))
     return file + ": --frames " + std::to_string(options.frames) + " is past its last tick (" +
