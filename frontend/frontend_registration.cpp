@@ -16,6 +16,7 @@
 #include "frontend/image_fill_controller.hpp"
 #include "frontend/lose_menu_script.hpp"
 #include "frontend/main_menu_script.hpp"
+#include "frontend/match_ad_placements.hpp"
 #include "frontend/match_sound_cues.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
@@ -49,6 +50,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<LoseMenuScript>("LoseMenuScript");
   registry.add<DrawMenuScript>("DrawMenuScript");
   registry.add<BackKeyPause>("BackKeyPause");
+  registry.add<MatchAdPlacements>("MatchAdPlacements");
   registry.add<ResultSummary>("ResultSummary");
   registry.add<BackKeyNavigation>("BackKeyNavigation");
   // sound

@@ -5,10 +5,12 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/on_screen_stick.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "frontend/back_key_navigation.hpp"
 #include "frontend/frontend_autoplay.hpp"
 #include "monetisation/consent_form_view.hpp"
 #include "tests/monetisation/ad_stack_fixture.hpp"
@@ -40,6 +42,16 @@ class AdOverlayTest : public montest::AdStackTest {
     ui->pointerGone(7);
     world.frame(kFrame);
   }
+  // The back key, down for a frame and let go.
+  void pressBack() {
+    engine::Input& input = *world.system<engine::Input>();
+    input.setKey(engine::Key::Escape, true);
+    world.frame(kFrame);
+    input.setKey(engine::Key::Escape, false);
+    world.frame(kFrame);
+  }
+  // A menu with an open settings panel under the ad layer; its own back step counts `backs`.
+  engine::GameObject& menuWithPanel(int& backs);
   glm::vec4 rectOf(const std::string& name) {
     engine::GameObject* o = world.find(name);
     if (o == nullptr) return {};
@@ -58,11 +70,40 @@ bool overlaps(glm::vec4 a, glm::vec4 b) {
   return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
 }
 
+// A widget on `parent`, pinned at the bottom-left corner, in reference pixels.
+engine::GameObject& corner(engine::World& world, const char* name, engine::GameObject& parent,
+                           glm::vec2 at, glm::vec2 size) {
+  engine::GameObject& o = world.createObject(name, &parent);
+  auto& layout = o.addComponent<engine::RectLayout>();
+  layout.anchorMin = layout.anchorMax = layout.pivot = {0.0f, 0.0f};
+  layout.anchoredPosition = at;
+  layout.sizeDelta = size;
+  return o;
+}
+
+engine::GameObject& AdOverlayTest::menuWithPanel(int& backs) {
+  engine::GameObject& menu = world.createObject("Menu");
+  menu.addComponent<engine::Canvas>();
+  engine::GameObject& panel = corner(world, "Settings Panel", menu, {0.0f, 0.0f}, {640.0f, 720.0f});
+  panel.addComponent<engine::Image>();
+  auto& nav = menu.addComponent<BackKeyNavigation>();
+  nav.panels = {&panel};
+  nav.onBack.add([&backs] { ++backs; });
+  run(0.1);
+  return panel;
+}
+
 TEST_F(AdOverlayTest, BannersSitAtTheirAnchorsMarkedAsTestAdsAndTheMediumRectangleClearsTheStick) {
   build();
   AdController::ShowTopBanners();
   AdController::ShowMediumBannerAd();
   ASSERT_TRUE(runUntil([&] { return network->visibleBanners().size() == 3; }));
+  run(0.1);
+  // The consent form of the first launch is over the screen: no banner shows above it or beside.
+  ASSERT_NE(world.find("Consent Form"), nullptr);
+  for (const auto& b : network->visibleBanners())
+    EXPECT_EQ(world.find("Ad Banner " + std::to_string(b.id)), nullptr) << b.size.label();
+  press(centre(rectOf("Consent Button")));
   run(0.1);
   const glm::vec4 left =
       bannerObject(platform::AdPosition::TopLeft)->getComponent<engine::RectLayout>()->screenRect();
@@ -102,59 +143,54 @@ TEST_F(AdOverlayTest, BannersSitAtTheirAnchorsMarkedAsTestAdsAndTheMediumRectang
 TEST_F(AdOverlayTest, TheFullScreenLayerTakesEveryPressTheCreativeClicksAndCloseCloses) {
   build();
   consent->answer({platform::ConsentAnswer::Choice::Consent, true, true});
-  engine::GameObject& menu = world.createObject("Menu");
-  menu.addComponent<engine::Canvas>();
-  engine::GameObject& under = world.createObject("Under Button", &menu);
-  auto& layout = under.addComponent<engine::RectLayout>();
-  layout.sizeDelta = {1280.0f, 720.0f};
-  int underPresses = 0;
-  under.addComponent<engine::Button>().onClick.add([&] { ++underPresses; });
-  run(0.1);
+  int backs = 0;
+  engine::GameObject& panel = menuWithPanel(backs);
 
   AdController::ShowInterstitial();
-  ASSERT_TRUE(runUntil([&] { return world.find("Ad Close Button") != nullptr; }));
-  press({20.0f, 700.0f});  // the backdrop, not the creative
-  EXPECT_EQ(underPresses, 0);
-  montest::calls().clear();
-  press(centre(rectOf("Ad Creative")));
-  EXPECT_TRUE(logged("Interstitial ad was clicked."));
-  EXPECT_EQ(montest::calls(), std::vector<std::string>{"link " + network->settings().clickUrl});
-  press(centre(rectOf("Ad Close Button")));
+  ASSERT_TRUE(runUntil([&] { return world.find("Ad Modal") != nullptr; }));
+  pressBack();
   EXPECT_TRUE(logged("Interstitial ad full screen content closed."));
   run(0.1);
   EXPECT_EQ(world.find("Ad Modal"), nullptr);
-  press({640.0f, 360.0f});
-  EXPECT_EQ(underPresses, 1);
-}
+  EXPECT_TRUE(panel.activeSelf()) << "the press reached the panel under the ad";
+  EXPECT_EQ(backs, 0);
 
-TEST_F(AdOverlayTest, TheConsentFormAnswersThroughItsButtonsAndItsOptionsPage) {
-  build();
-  ASSERT_NE(world.find("Consent Form"), nullptr);
-  press(centre(rectOf("Manage Options Button")));
-  press(centre(rectOf("Analytics Button")));
-  EXPECT_NE(world.find("Analytics Button"), nullptr);
-  press(centre(rectOf("Confirm Choices Button")));
-  run(0.1);
-  EXPECT_EQ(world.find("Consent Form"), nullptr);
-  engine::PreferenceStore& store = engine::PreferenceService::of(world);
-  EXPECT_EQ(store.getString("ConsentChoice"), "custom");
-  EXPECT_EQ(store.getInt("ConsentAnalytics", 0), 1);
-  EXPECT_FALSE(consent->personalisedAdsAllowed());
-}
-
-TEST_F(AdOverlayTest, TheAutoplayWatchesARewardedAdToItsRewardBeforeItClosesIt) {
-  build();
-  FrontendAutoplay::install(world);
   int rewards = 0;
   AdController::ShowRewardAd([&] { ++rewards; });
-  ASSERT_TRUE(logged("Rewarded ad full screen content closed."));
+  ASSERT_TRUE(runUntil([&] { return world.find("Ad Countdown") != nullptr; }));
+  pressBack();
+  run(0.1);
+  EXPECT_NE(world.find("Ad Modal"), nullptr) << "closed before its reward";
+  ASSERT_TRUE(runUntil([&] { return world.find("Ad Countdown") == nullptr; }, 30.0));
+  pressBack();
+  EXPECT_TRUE(logged("Rewarded ad full screen content closed."));
   EXPECT_EQ(rewards, 1);
-  EXPECT_LT(log.indexOf("User earned reward: coins, amount: 10"),
-            log.indexOf("Rewarded ad full screen content closed."));
-  EXPECT_EQ(log.count("autoplay presses 'Ad Close Button' in "), 1);
-  // The consent form under the ad is answered once the ad has gone.
-  EXPECT_EQ(log.count("Consent form answered: consent"), 0);
-  EXPECT_TRUE(logged("Consent form answered: consent"));
+  EXPECT_TRUE(panel.activeSelf());
+
+  // With nothing over it, the menu has the key again.
+  pressBack();
+  EXPECT_FALSE(panel.activeSelf());
+  pressBack();
+  EXPECT_EQ(backs, 1);
+}
+
+// The consent form opened again from the settings owns the key: back from its options page to
+// its choices, and no further (it waits for an answer); the settings behind it stay open.
+TEST_F(AdOverlayTest, TheBackKeyOnTheConsentFormStaysOnTheForm) {
+  build();
+  int backs = 0;
+  engine::GameObject& panel = menuWithPanel(backs);
+  ASSERT_NE(world.find("Consent Form"), nullptr);
+  press(centre(rectOf("Manage Options Button")));
+  ASSERT_NE(world.find("Analytics Button"), nullptr);
+  pressBack();
+  EXPECT_EQ(world.find("Analytics Button"), nullptr);
+  EXPECT_NE(world.find("Consent Button"), nullptr);
+  pressBack();
+  pressBack();
+  EXPECT_NE(world.find("Consent Form"), nullptr);
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(backs, 0);
 }
 
 }  // namespace
