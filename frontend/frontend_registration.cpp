@@ -27,6 +27,7 @@
 #include "frontend/team_opponent_script.hpp"
 #include "frontend/team_player_script.hpp"
 #include "frontend/timer_loading.hpp"
+#include "frontend/toggle_crowd.hpp"
 #include "frontend/toggle_music.hpp"
 #include "frontend/toggle_sound.hpp"
 #include "frontend/win_menu_script.hpp"
@@ -57,6 +58,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<SoundManager>("SoundManager");
   registry.add<ToggleMusic>("ToggleMusic");
   registry.add<ToggleSound>("ToggleSound");
+  registry.add<ToggleCrowd>("ToggleCrowd");
   registry.add<ButtonClickSound>("ButtonClickSound");
   registry.add<MatchSoundCues>("MatchSoundCues");
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.hpp"
+#include "engine/ui/toggle.hpp"
 #include "match/autoplay.hpp"
 #include "match/match_trace.hpp"
 #include "platform/simulated_ad_network.hpp"
@@ -101,6 +103,11 @@ TEST(ModalsAndAds, TheTopmostScreenKeepsTheBackKeyAndNoAdCoversTheGame) {
   // Settings, then the privacy options: the back key stays on the consent form, and the
   // settings panel behind it stays open; the exit panel never opens.
   ASSERT_TRUE(s.click("Menu Canvas/Settings Button"));
+  // The crowd switch is there, off (the crowd heard) on a first launch.
+  engine::GameObject* crowd = s.find("Menu Canvas/Settings Panel/Crowd Toggle");
+  ASSERT_NE(crowd, nullptr);
+  EXPECT_TRUE(crowd->activeInHierarchy());
+  EXPECT_FALSE(crowd->getComponent<engine::Toggle>()->isOn());
   ASSERT_TRUE(s.click("Menu Canvas/Settings Panel/Privacy Options Button"));
   ASSERT_TRUE(s.waitForLog("Consent form shown.", 2));
   s.frames(2);
@@ -134,6 +141,9 @@ TEST(ModalsAndAds, TheTopmostScreenKeepsTheBackKeyAndNoAdCoversTheGame) {
   ASSERT_TRUE(s.click("Select Canvas/Next Button"));
   ASSERT_TRUE(s.waitForLog("Scene 'SCENE4_Football_Match' loaded"));
   s.frames(2);
+  const auto* crowdSound = s.find("MainCamera")->getComponent<engine::AudioSource>();
+  ASSERT_NE(crowdSound, nullptr);
+  EXPECT_TRUE(crowdSound->isPlaying()) << "the crowd is silent";
   ASSERT_TRUE(playToFullTime(s, 1));
   const std::string menu = e2e::resultMenu(s);
   // The interstitial over the result first; then the rate pop-up, with no ad over it.
