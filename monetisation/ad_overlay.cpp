@@ -197,6 +197,7 @@ void AdOverlay::syncBanners() {
       leftOut_.erase(b.id);
     }
     o->setActive(!noRoom && !covered);
+    if (o->activeSelf() && net != nullptr) net->bannerDrawn(b.id);
   }
 }
 

@@ -15,8 +15,8 @@ namespace platform {
 /// latency, loads fill or fail (no fill, network error, invalid request for an empty or
 /// malformed unit id) at the rates of its settings, and shown ads raise the events a real one
 /// raises, their paid value included. It draws nothing itself: the game asks what is on screen
-/// (`visibleBanners`, `presented`) and reports the player's presses (`closePresented`,
-/// `clickPresented`, `clickBanner`).
+/// (`visibleBanners`, `presented`), reports which banners it drew (`bannerDrawn`) and the
+/// player's presses (`closePresented`, `clickPresented`, `clickBanner`).
 ///
 /// Latencies are counted on the world's unscaled clock and every draw comes from the world's
 /// random source at the moment of the request, so a seeded headless run is the same every time.
@@ -68,6 +68,10 @@ class SimulatedAdNetwork : public AdNetwork {
   /// The player presses the creative: `clicked`, and its link is opened.
   void clickPresented();
   void clickBanner(int id);
+  /// The game drew the banner `id` this frame. A banner's impression and paid event come the
+  /// first time its loaded creative is drawn, not when it loads: one loaded while hidden, or
+  /// left out for want of room, earns nothing until it is seen.
+  void bannerDrawn(int id);
 
   const AdNetworkSettings& settings() const { return settings_; }
   AdNetworkSettings& settings() { return settings_; }

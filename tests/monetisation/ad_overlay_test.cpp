@@ -143,6 +143,118 @@ TEST_F(AdOverlayTest, BannersSitAtTheirAnchorsMarkedAsTestAdsAndTheMediumRectang
 TEST_F(AdOverlayTest, TheFullScreenLayerTakesEveryPressTheCreativeClicksAndCloseCloses) {
   build();
   consent->answer({platform::ConsentAnswer::Choice::Consent, true, true});
+  engine::GameObject& menu = world.createObject("Menu");
+  menu.addComponent<engine::Canvas>();
+  engine::GameObject& under = world.createObject("Under Button", &menu);
+  auto& layout = under.addComponent<engine::RectLayout>();
+  layout.sizeDelta = {1280.0f, 720.0f};
+  int underPresses = 0;
+  under.addComponent<engine::Button>().onClick.add([&] { ++underPresses; });
+  run(0.1);
+
+  AdController::ShowInterstitial();
+  ASSERT_TRUE(runUntil([&] { return world.find("Ad Close Button") != nullptr; }));
+  press({20.0f, 700.0f});  // the backdrop, not the creative
+  EXPECT_EQ(underPresses, 0);
+  montest::calls().clear();
+  press(centre(rectOf("Ad Creative")));
+  EXPECT_TRUE(logged("Interstitial ad was clicked."));
+  EXPECT_EQ(montest::calls(), std::vector<std::string>{"link " + network->settings().clickUrl});
+  press(centre(rectOf("Ad Close Button")));
+  EXPECT_TRUE(logged("Interstitial ad full screen content closed."));
+  run(0.1);
+  EXPECT_EQ(world.find("Ad Modal"), nullptr);
+  press({640.0f, 360.0f});
+  EXPECT_EQ(underPresses, 1);
+}
+
+TEST_F(AdOverlayTest, TheConsentFormAnswersThroughItsButtonsAndItsOptionsPage) {
+  build();
+  ASSERT_NE(world.find("Consent Form"), nullptr);
+  press(centre(rectOf("Manage Options Button")));
+  press(centre(rectOf("Analytics Button")));
+  EXPECT_NE(world.find("Analytics Button"), nullptr);
+  press(centre(rectOf("Confirm Choices Button")));
+  run(0.1);
+  EXPECT_EQ(world.find("Consent Form"), nullptr);
+  engine::PreferenceStore& store = engine::PreferenceService::of(world);
+  EXPECT_EQ(store.getString("ConsentChoice"), "custom");
+  EXPECT_EQ(store.getInt("ConsentAnalytics", 0), 1);
+  EXPECT_FALSE(consent->personalisedAdsAllowed());
+}
+
+TEST_F(AdOverlayTest, TheAutoplayWatchesARewardedAdToItsRewardBeforeItClosesIt) {
+  build();
+  FrontendAutoplay::install(world);
+  int rewards = 0;
+  AdController::ShowRewardAd([&] { ++rewards; });
+  ASSERT_TRUE(logged("Rewarded ad full screen content closed."));
+  EXPECT_EQ(rewards, 1);
+  EXPECT_LT(log.indexOf("User earned reward: coins, amount: 10"),
+            log.indexOf("Rewarded ad full screen content closed."));
+  EXPECT_EQ(log.count("autoplay presses 'Ad Close Button' in "), 1);
+  // The consent form under the ad is answered once the ad has gone.
+  EXPECT_EQ(log.count("Consent form answered: consent"), 0);
+  EXPECT_TRUE(logged("Consent form answered: consent"));
+}
+
+// What the medium rectangle keeps clear of is what a player sees: a label and a flag count as
+// much as a button; a control hidden under an opaque page does not; a pop-up over the screen
+// hides the rectangle altogether.
+TEST_F(AdOverlayTest, TheMediumRectangleKeepsClearOfWhatIsSeenAndHidesUnderAPopUp) {
+  build();
+  press(centre(rectOf("Consent Button")));
+  engine::GameObject& screen = world.createObject("Screen");
+  screen.addComponent<engine::Canvas>();
+  // A full-screen tap button, and an opaque page over it (the splash and its loading page).
+  engine::GameObject& tap = corner(world, "Tap", screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
+  tap.addComponent<engine::Image>().colour = glm::vec4(0.0f);
+  tap.addComponent<engine::Button>();
+  engine::GameObject& page = corner(world, "Page", screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
+  page.addComponent<engine::Image>().colour = glm::vec4(0.1f, 0.2f, 0.1f, 1.0f);
+  engine::GameObject& name = corner(world, "Team Name", page, {20.0f, 20.0f}, {380.0f, 48.0f});
+  name.addComponent<engine::Text>().text = "Argentina";
+  AdController::ShowMediumBannerAd();
+  ASSERT_TRUE(runUntil([&] { return bannerObject(platform::AdPosition::BottomLeft) != nullptr; }));
+  engine::GameObject* mrec = bannerObject(platform::AdPosition::BottomLeft);
+  const glm::vec4 placed = mrec->getComponent<engine::RectLayout>()->screenRect();
+  EXPECT_FALSE(overlaps(placed, name.getComponent<engine::RectLayout>()->screenRect()))
+      << "over the team's name";
+  EXPECT_EQ(placed.y + placed.w, 720.0f - 20.0f - 48.0f - 8.0f) << "just above the name";
+
+  // A flag filling the corner's height: no room, and the log says so once.
+  engine::GameObject& flag = corner(world, "Flag", page, {20.0f, 80.0f}, {160.0f, 600.0f});
+  flag.addComponent<engine::Image>().colour = glm::vec4(1.0f);
+  run(0.2);
+  EXPECT_FALSE(mrec->activeInHierarchy());
+  EXPECT_EQ(log.count("Ad overlay: the 300x250 banner is left out: the screen has no room for it"),
+            1);
+  world.destroy(flag);
+  run(0.1);
+  EXPECT_TRUE(mrec->activeInHierarchy());
+
+  // A pop-up with the back key's panel open over the screen hides the rectangle; closed, it is
+  // back.
+  engine::GameObject& popUpCanvas = world.createObject("Pop Up Canvas");
+  popUpCanvas.addComponent<engine::Canvas>().sortOrder = 50;
+  engine::GameObject& popUp =
+      corner(world, "Pop Up", popUpCanvas, {340.0f, 160.0f}, {600.0f, 400.0f});
+  popUp.addComponent<engine::Image>().colour = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  auto& back = popUpCanvas.addComponent<BackKeyNavigation>();
+  back.panels = {&popUp};
+  run(0.1);
+  EXPECT_FALSE(mrec->activeInHierarchy()) << "drawn over the pop-up";
+  pressBack();
+  run(0.1);
+  EXPECT_FALSE(popUp.activeSelf());
+  EXPECT_TRUE(mrec->activeInHierarchy());
+}
+
+// The back key belongs to the topmost screen only: a full-screen ad over a menu closes on it
+// (a rewarded one only once its reward is earned), and the menu's panel stays as it was.
+TEST_F(AdOverlayTest, TheBackKeyClosesTheFullScreenAdAndNeverReachesTheScreenUnderIt) {
+  build();
+  press(centre(rectOf("Consent Button")));
   int backs = 0;
   engine::GameObject& panel = menuWithPanel(backs);
 
@@ -191,6 +303,30 @@ TEST_F(AdOverlayTest, TheBackKeyOnTheConsentFormStaysOnTheForm) {
   EXPECT_NE(world.find("Consent Form"), nullptr);
   EXPECT_TRUE(panel.activeSelf());
   EXPECT_EQ(backs, 0);
+}
+
+// A banner counts an impression and is paid for once its creative is drawn: not when it loads
+// while the screen has no room for it, and once per loaded creative however long it shows.
+TEST_F(AdOverlayTest, ABannerEarnsOnlyOnceItIsDrawn) {
+  build();
+  press(centre(rectOf("Consent Button")));
+  engine::GameObject& screen = world.createObject("Screen");
+  screen.addComponent<engine::Canvas>();
+  engine::GameObject& stick = corner(world, "Stick", screen, {0.0f, 0.0f}, {320.0f, 720.0f});
+  stick.addComponent<engine::OnScreenStick>();
+  AdController::ShowMediumBannerAd();
+  ASSERT_TRUE(runUntil([&] { return !network->visibleBanners().empty(); }));
+  run(2.0);
+  EXPECT_EQ(bannerObject(platform::AdPosition::BottomLeft), nullptr);
+  EXPECT_EQ(log.count("Medium Banner recorded an impression."), 0) << "counted but never seen";
+  EXPECT_EQ(log.count("Medium Banner paid 1200 USD"), 0);
+
+  world.destroy(stick);
+  ASSERT_TRUE(logged("Medium Banner paid 1200 USD"));
+  EXPECT_NE(bannerObject(platform::AdPosition::BottomLeft), nullptr);
+  run(3.0);
+  EXPECT_EQ(log.count("Medium Banner recorded an impression."), 1);
+  EXPECT_EQ(log.count("Medium Banner paid 1200 USD"), 1);
 }
 
 }  // namespace
