@@ -179,11 +179,13 @@ void AdOverlay::syncBanners() {
                              b.creative, glm::vec4(1.0f), true);
       const int id = b.id;
       o->addComponent<engine::Button>().onClick.add([net, id] { net->clickBanner(id); });
+      // The strip and its label run the banner's whole width, so the label's text (at most
+      // 42 characters, about 290 reference px at 12 px) stays on the strip.
       ad_widgets::image(world(), "Test Ad Strip", *o,
-                        {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 16.0f}},
-                        "", kLabelStrip, false);
+                        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 16.0f}}, "",
+                        kLabelStrip, false);
       ad_widgets::label(world(), "Test Ad Label", *o,
-                        {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 0.0f}, {300.0f, 16.0f}},
+                        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {-8.0f, 16.0f}},
                         bannerText(b), 12.0f, -1);
     }
     apply(*o, bannerPlace(b.position, b.size, std::max(lift, 0.0f)));
