@@ -92,6 +92,9 @@ int AdOverlay::canvasWidth(const engine::World& world) {
 void AdOverlay::onStart() {
   bannerCanvas_ = &ad_widgets::canvas(world(), "Ad Banners", gameObject(), kBannerSortOrder);
   modalCanvas_ = &ad_widgets::canvas(world(), "Ad Layer", gameObject(), kModalSortOrder);
+  // The keys never land on an ad: a full-screen one closes on the back key.
+  bannerCanvas_->getComponent<engine::Canvas>()->navigable = false;
+  modalCanvas_->getComponent<engine::Canvas>()->navigable = false;
   buildFullScreen();
   engine::ModalStack::of(world()).add(*this, [this]() -> engine::ModalStack::Claim {
     if (modal_ == nullptr || !modal_->activeInHierarchy()) return {};

@@ -69,10 +69,7 @@ TEST(ModalsAndAds, TheTopmostScreenKeepsTheBackKeyAndNoAdCoversTheGame) {
   auto session = WindowedSession::open({1280, 720}, home.folder.path, why, {.ads = true});
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
-  std::string error;
-  ASSERT_TRUE(s.scenes().loadSceneNow(0, &error)) << error;
-  ASSERT_TRUE(s.waitForLog("Scene 'SCENE0_Pre_Loader' loaded"));
-  s.frames(2);
+  ASSERT_TRUE(e2e::boot(s));
   // The consent form comes over the privacy page on the first launch.
   ASSERT_TRUE(s.waitForLog("Consent form shown.")) << logText(s);
   s.frames(2);

@@ -199,10 +199,7 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
 
-  std::string error;
-  ASSERT_TRUE(s.scenes().loadSceneNow(0, &error)) << error;
-  ASSERT_TRUE(s.waitForLog("Scene 'SCENE0_Pre_Loader' loaded"));
-  s.frames(2);
+  ASSERT_TRUE(e2e::boot(s));
   pressInto(s, "Boot Canvas/Privacy Page/Privacy Continue Button", "TaptoPlay");
   pressInto(s, "Splash Canvas/Tap To Play Button", "SCENE1_Main_Menu");
 

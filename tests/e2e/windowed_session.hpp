@@ -263,6 +263,16 @@ class WindowedSession {
   engine::Screenshot picture_;
 };
 
+/// Starts the game at its first scene, as a launch does, and runs until the boot scene is drawn.
+inline ::testing::AssertionResult boot(WindowedSession& s) {
+  std::string error;
+  if (!s.scenes().loadSceneNow(0, &error)) return ::testing::AssertionFailure() << error;
+  if (!s.waitForLog("Scene 'SCENE0_Pre_Loader' loaded"))
+    return ::testing::AssertionFailure() << "the boot scene never loaded";
+  s.frames(2);
+  return ::testing::AssertionSuccess();
+}
+
 /// Whether the object at `path` is there and shown.
 inline bool active(WindowedSession& s, const std::string& path) {
   engine::GameObject* o = s.find(path);
