@@ -2,19 +2,33 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
+#include "engine/ui/modal_stack.hpp"
 #include "frontend/settings_screen.hpp"
 
+void BackKeyNavigation::onEnable() {
+  engine::ModalStack::of(world()).add(*this, [this]() -> engine::ModalStack::Claim {
+    if (!isActiveAndEnabled()) return {};
+    if (const engine::GameObject* panel = openPanel())
+      return {engine::ModalStack::layerOf(*panel), true};
+    if (onBack.empty()) return {};
+    return {engine::ModalStack::layerOf(gameObject()), false};
+  });
+}
+
+engine::GameObject* BackKeyNavigation::openPanel() const {
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    if (*it != nullptr && (*it)->activeInHierarchy()) return *it;
+  }
+  return nullptr;
+}
+
 void BackKeyNavigation::onUpdate() {
-  const engine::Input* input = world().system<engine::Input>();
-  if (input == nullptr || !input->pressed(engine::Key::Escape)) return;
+  if (!engine::ModalStack::of(world()).takesBack(*this)) return;
   // The settings screen over this one keeps the key while it is open.
   if (SettingsScreen::tookBackKey(world())) return;
-  for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
-    if (*it != nullptr && (*it)->activeInHierarchy()) {
-      (*it)->setActive(false);
-      return;
-    }
+  if (engine::GameObject* panel = openPanel()) {
+    panel->setActive(false);
+    return;
   }
   onBack();
 }

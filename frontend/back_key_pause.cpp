@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
+#include "engine/ui/modal_stack.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/settings_screen.hpp"
 
@@ -13,12 +13,18 @@ bool BackKeyPause::resultShown() const {
   return false;
 }
 
+void BackKeyPause::onEnable() {
+  engine::ModalStack::of(world()).add(*this, [this]() -> engine::ModalStack::Claim {
+    if (!isActiveAndEnabled() || pauseMenu == nullptr || resultShown()) return {};
+    const bool paused = pauseMenu->gameObject().activeInHierarchy();
+    return {engine::ModalStack::layerOf(pauseMenu->gameObject()), paused};
+  });
+}
+
 void BackKeyPause::onUpdate() {
-  const engine::Input* input = world().system<engine::Input>();
-  if (input == nullptr || pauseMenu == nullptr || !input->pressed(engine::Key::Escape)) return;
+  if (pauseMenu == nullptr || !engine::ModalStack::of(world()).takesBack(*this)) return;
   // The settings screen over this one keeps the key while it is open.
   if (SettingsScreen::tookBackKey(world())) return;
-  if (resultShown()) return;
   if (pauseMenu->gameObject().activeInHierarchy()) {
     pauseMenu->resumeGame();
   } else {

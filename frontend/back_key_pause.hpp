@@ -12,7 +12,8 @@ class PauseMenuScript;
 
 /// The back key (Escape) during a match: it opens the pause menu while play runs and resumes
 /// when the pause menu is open. While a result menu is up the key belongs to that menu, so this
-/// does nothing. Fields set with the scene.
+/// does nothing. A screen drawn above it that is open (a full-screen ad, a pop-up) takes the key
+/// first. Fields set with the scene.
 class BackKeyPause : public engine::Component {
  public:
   PauseMenuScript* pauseMenu = nullptr;
@@ -27,6 +28,7 @@ class BackKeyPause : public engine::Component {
   }
 
  protected:
+  void onEnable() override;
   void onUpdate() override;
 
  private:

@@ -16,6 +16,7 @@
 #include "frontend/image_fill_controller.hpp"
 #include "frontend/lose_menu_script.hpp"
 #include "frontend/main_menu_script.hpp"
+#include "frontend/match_ad_placements.hpp"
 #include "frontend/match_sound_cues.hpp"
 #include "frontend/pause_menu_script.hpp"
 #include "frontend/preview_idle.hpp"
@@ -27,6 +28,7 @@
 #include "frontend/team_opponent_script.hpp"
 #include "frontend/team_player_script.hpp"
 #include "frontend/timer_loading.hpp"
+#include "frontend/toggle_crowd.hpp"
 #include "frontend/toggle_music.hpp"
 #include "frontend/toggle_sound.hpp"
 #include "frontend/win_menu_script.hpp"
@@ -50,6 +52,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<LoseMenuScript>("LoseMenuScript");
   registry.add<DrawMenuScript>("DrawMenuScript");
   registry.add<BackKeyPause>("BackKeyPause");
+  registry.add<MatchAdPlacements>("MatchAdPlacements");
   registry.add<ResultSummary>("ResultSummary");
   registry.add<BackKeyNavigation>("BackKeyNavigation");
   registry.add<SettingsScreen>("SettingsScreen");
@@ -57,6 +60,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registry.add<SoundManager>("SoundManager");
   registry.add<ToggleMusic>("ToggleMusic");
   registry.add<ToggleSound>("ToggleSound");
+  registry.add<ToggleCrowd>("ToggleCrowd");
   registry.add<ButtonClickSound>("ButtonClickSound");
   registry.add<MatchSoundCues>("MatchSoundCues");
 }

@@ -21,8 +21,7 @@ void MuteSwitchToggle::onCreate() {
     spdlog::error("{} on '{}' needs a Toggle on the same object", typeName(), gameObject().name());
     return;
   }
-  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
-  t->setIsOnWithoutNotify(prefs != nullptr && prefs->getInt(storeKey_) == 1);
+  t->setIsOnWithoutNotify(storedOn());
   t->onValueChanged.add([this](bool on) { changed(on); });
 }
 
@@ -35,8 +34,17 @@ void MuteSwitchToggle::showBackground(bool on) {
     t->background->setEnabled(!on);
 }
 
+bool MuteSwitchToggle::storedOn() const {
+  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  return prefs != nullptr && prefs->getInt(storeKey_) == 1;
+}
+
 void MuteSwitchToggle::changed(bool on) {
   showBackground(on);
+  apply(on);
+}
+
+void MuteSwitchToggle::apply(bool /*on*/) {
   if (SoundManager::Instance != nullptr) {
     (SoundManager::Instance->*flip_)();
   } else {

@@ -21,6 +21,11 @@ class MuteSwitchToggle : public engine::Component {
   void onCreate() override;
   void onEnable() override;
 
+  /// Whether the switch starts on (muted): the store's key is 1.
+  virtual bool storedOn() const;
+  /// A change by the player: the manager flips its switch.
+  virtual void apply(bool on);
+
  private:
   engine::Toggle* toggle();
   void showBackground(bool on);

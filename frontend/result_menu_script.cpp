@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
+#include "engine/ui/modal_stack.hpp"
 #include "frontend/constants.hpp"
 #include "frontend/scene_flow.hpp"
 #include "monetisation/ad_controller.hpp"
@@ -39,6 +39,12 @@ void ResultMenuScript::restartGame() {
 }
 
 void ResultMenuScript::onEnable() {
+  // The menu keeps the back key while it shows, below whatever opens over it (the rate pop-up,
+  // a full-screen ad); it is a screen of its own, with the medium rectangle's place in it.
+  engine::ModalStack::of(world()).add(*this, [this]() -> engine::ModalStack::Claim {
+    if (!isActiveAndEnabled()) return {};
+    return {engine::ModalStack::layerOf(gameObject()), false};
+  });
   AdController::ShowInterstitial();
   AdController::ShowMediumBannerAd();
 }
@@ -54,6 +60,5 @@ void ResultMenuScript::onDestroy() {
 }
 
 void ResultMenuScript::onUpdate() {
-  const engine::Input* input = world().system<engine::Input>();
-  if (input != nullptr && input->pressed(engine::Key::Escape)) showPauseMenu("abc");
+  if (engine::ModalStack::of(world()).takesBack(*this)) showPauseMenu("abc");
 }

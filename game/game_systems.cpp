@@ -11,6 +11,7 @@
 #include "engine/resources/resources.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/store/preference_service.hpp"
+#include "engine/ui/focus_navigation.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frontend/frontend_autoplay.hpp"
 #include "frontend/frontend_registration.hpp"
@@ -30,6 +31,7 @@ GameSystems installGameSystems(engine::World& world, GameSystemsOptions options)
   engine::Resources::install(world, options.assets);
   engine::AudioSystem::install(world, std::move(options.audio)).clips().setRoot(options.assets);
   engine::UiSystem::install(world);
+  engine::FocusNavigation::install(world);
   engine::PreferenceService& prefs = engine::PreferenceService::install(world, options.prefs);
   const GameSystems systems{input, physics, trace, prefs};
   if (options.afterStore) options.afterStore(world, systems);

@@ -75,7 +75,8 @@ void InGameState_Script::initialize() {
   if (winMenu != nullptr) winMenu->setActive(false);
 
   audio = gameObject().getComponent<engine::AudioSource>();
-  const int sound = prefs != nullptr ? prefs->getInt(PreferenceKeys::SOUND) : 0;
+  // The crowd is heard unless the settings' crowd switch turned it off.
+  const int sound = prefs != nullptr ? prefs->getInt(PreferenceKeys::SOUND, 1) : 1;
   if (audio != nullptr) {
     if (sound == 1) {
       audio->play();

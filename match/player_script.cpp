@@ -458,6 +458,11 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
   const auto anchor = [&] {
     return headTransform != nullptr ? headTransform->position() : transform().position();
   };
+  // The bars are sized for a 1280 x 720 screen and scale with it as the menus do (the smaller of
+  // the two ratios), so they keep their size beside the players on a small window.
+  const glm::vec2 screen = canvas.screenSize();
+  const float scale =
+      screen.x > 0.0f && screen.y > 0.0f ? std::min(screen.x / 1280.0f, screen.y / 720.0f) : 1.0f;
 
   // Every pass updates the bars' values; only the paint pass shows them. The shot bar draws the
   // width of the previous pass.
@@ -465,7 +470,8 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
     if (showing) {
       const glm::vec3 s = canvas.worldToScreen(anchor() + glm::vec3(0.0f, 0.8f, 0.0f));
       if (s.z >= 0.0f) {
-        canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, static_cast<float>(barPosition), 10.0f),
+        canvas.drawTexture(glm::vec4(s.x - 30.0f * scale, s.y,
+                                     static_cast<float>(barPosition) * scale, 10.0f * scale),
                            barTexture, white);
       }
     }
@@ -475,8 +481,9 @@ void Player_Script::onOverlay(engine::OverlayPass& pass) {
     if (showing) {
       const glm::vec3 s = canvas.worldToScreen(anchor() + kUp);
       if (s.z >= 0.0f) {
-        canvas.drawTexture(glm::vec4(s.x - 30.0f, s.y, std::trunc(stamina), 10.0f),
-                           barStaminaTexture, white);
+        canvas.drawTexture(
+            glm::vec4(s.x - 30.0f * scale, s.y, std::trunc(stamina) * scale, 10.0f * scale),
+            barStaminaTexture, white);
       }
     }
     // The carrier tires on every pass, shown or not.

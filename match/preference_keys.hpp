@@ -12,7 +12,8 @@ struct PreferenceKeys {
   static constexpr const char* SELECTED_TEAM_PLAYER_ID = "selected_team_player_id";
   /// the visiting side's team id, 0..15
   static constexpr const char* SELECTED_TEAM_OPPONENT_ID = "selected_team_opponent_id";
-  /// 1 when the crowd's sound plays in the match, 0 when it is silent
+  /// 1 when the crowd's sound plays in the match, 0 when it is silent; absent counts as 1 (the
+  /// settings' crowd switch writes it)
   static constexpr const char* SOUND = "sound";
   /// the score when the match ended, written at full time
   static constexpr const char* SCORE_LOCAL = "ScoreLocal";

@@ -307,6 +307,9 @@ void AdController::HideMediumBannerAd() {
 void AdController::DestroyMediumBannerAd() {
   toManager([](AdmobManagerScript& m) { m.DestroyMediumBannerAd(); });
 }
+void AdController::DropHeldBackAppOpenAd() {
+  toManager([](AdmobManagerScript& m) { m.DropHeldBackAppOpenAd(); });
+}
 void AdController::LoadAdaptiveBannerAd() {
   toManager([](AdmobManagerScript& m) { m.LoadAdaptiveBannerAd(); });
 }

@@ -118,6 +118,8 @@ class AdController : public engine::Component {
   static void LoadMediumBannerAd();
   static void HideMediumBannerAd();
   static void DestroyMediumBannerAd();
+  /// A match starts: an app-open ad waiting behind another ad is not shown after it.
+  static void DropHeldBackAppOpenAd();
   static void LoadAdaptiveBannerAd();
   void HideAdaptiveBannerAd();
   void DestroyAdaptiveBannerAd();

@@ -1,5 +1,7 @@
 #include "monetisation/ad_overlay.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,10 +12,10 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
-#include "engine/ui/on_screen_stick.hpp"
+#include "engine/ui/modal_stack.hpp"
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/toggle.hpp"
+#include "monetisation/ad_room.hpp"
 #include "monetisation/ad_widgets.hpp"
 #include "platform/ad_network.hpp"
 
@@ -60,10 +62,6 @@ std::string bannerText(const platform::ShownBanner& b) {
   return text;
 }
 
-bool overlaps(glm::vec4 a, glm::vec4 b) {
-  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
-}
-
 const char* formatTitle(platform::AdFormat f) {
   switch (f) {
     case platform::AdFormat::Interstitial:
@@ -94,7 +92,22 @@ int AdOverlay::canvasWidth(const engine::World& world) {
 void AdOverlay::onStart() {
   bannerCanvas_ = &ad_widgets::canvas(world(), "Ad Banners", gameObject(), kBannerSortOrder);
   modalCanvas_ = &ad_widgets::canvas(world(), "Ad Layer", gameObject(), kModalSortOrder);
+  // The keys never land on an ad: a full-screen one closes on the back key.
+  bannerCanvas_->getComponent<engine::Canvas>()->navigable = false;
+  modalCanvas_->getComponent<engine::Canvas>()->navigable = false;
   buildFullScreen();
+  engine::ModalStack::of(world()).add(*this, [this]() -> engine::ModalStack::Claim {
+    if (modal_ == nullptr || !modal_->activeInHierarchy()) return {};
+    return {kModalSortOrder, true};
+  });
+}
+
+void AdOverlay::onUpdate() {
+  if (!engine::ModalStack::of(world()).takesBack(*this)) return;
+  auto* net = platform::SimulatedAdNetwork::of(world());
+  const auto shown = net != nullptr ? net->presented() : std::nullopt;
+  // A rewarded ad keeps the key until its reward is earned, so a press cannot lose it.
+  if (shown && !(shown->rewarded && shown->secondsLeft > 0.0)) net->closePresented();
 }
 
 void AdOverlay::buildFullScreen() {
@@ -133,39 +146,12 @@ void AdOverlay::onLateUpdate() {
 float AdOverlay::mediumRectangleLift(glm::vec2 size) const {
   const auto* canvas = bannerCanvas_->getComponent<engine::Canvas>();
   const float scale = canvas->scaleFactor();
-  const glm::vec2 screen = canvas->screenSize();
-  // Every control a player may press that the rectangle would be drawn over (controls on a
-  // canvas drawn above the banners stay visible anyway).
-  std::vector<glm::vec4> controls;
-  auto collect = [&](auto* c) {
-    if (!c->isActiveAndEnabled()) return;
-    const auto* layout = c->gameObject().template getComponent<engine::RectLayout>();
-    if (layout == nullptr) return;
-    const engine::Canvas* on = layout->canvas();
-    if (on == nullptr || !on->isActiveAndEnabled()) return;
-    if (on->sortOrder >= canvas->sortOrder) return;
-    controls.push_back(layout->screenRect());
-  };
-  for (auto* c : world().findObjectsOfType<engine::Button>()) collect(c);
-  for (auto* c : world().findObjectsOfType<engine::Toggle>()) collect(c);
-  for (auto* c : world().findObjectsOfType<engine::OnScreenStick>()) collect(c);
-
-  const glm::vec2 px = size * scale;
-  float bottom = screen.y;  // the rectangle's bottom edge, y down
-  for (size_t tries = 0; tries <= controls.size(); ++tries) {
-    const glm::vec4 rect{0.0f, bottom - px.y, px.x, px.y};
-    const glm::vec4* hit = nullptr;
-    for (const glm::vec4& c : controls) {
-      if (overlaps(rect, c)) {
-        hit = &c;
-        break;
-      }
-    }
-    if (hit == nullptr) return (screen.y - bottom) / scale;
-    bottom = hit->y - clearance * scale;
-    if (bottom - px.y < 0.0f) return -1.0f;
-  }
-  return -1.0f;
+  // Everything a player sees on the canvases drawn below the banners: the screen keeps the
+  // rectangle's place free, or the rectangle is left out.
+  const float lift = ad_room::bottomLeftLift(canvas->screenSize(), size * scale,
+                                             ad_room::visibleContent(world(), canvas->sortOrder),
+                                             clearance * scale);
+  return lift < 0.0f ? lift : lift / scale;
 }
 
 void AdOverlay::syncBanners() {
@@ -182,6 +168,8 @@ void AdOverlay::syncBanners() {
       ++it;
     }
   }
+  // A pop-up, a panel or the consent form open over the screen hides every banner under it.
+  const bool covered = engine::ModalStack::of(world()).topCoveringLayer() >= 0;
   for (const auto& b : shown) {
     float lift = 0.0f;
     if (b.position == platform::AdPosition::BottomLeft) {
@@ -194,15 +182,27 @@ void AdOverlay::syncBanners() {
                              b.creative, glm::vec4(1.0f), true);
       const int id = b.id;
       o->addComponent<engine::Button>().onClick.add([net, id] { net->clickBanner(id); });
+      // The strip and its label run the banner's whole width, so the label's text (at most
+      // 42 characters, about 290 reference px at 12 px) stays on the strip.
       ad_widgets::image(world(), "Test Ad Strip", *o,
-                        {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 16.0f}},
-                        "", kLabelStrip, false);
+                        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 16.0f}}, "",
+                        kLabelStrip, false);
       ad_widgets::label(world(), "Test Ad Label", *o,
-                        {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 0.0f}, {300.0f, 16.0f}},
+                        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {-8.0f, 16.0f}},
                         bannerText(b), 12.0f, -1);
     }
     apply(*o, bannerPlace(b.position, b.size, std::max(lift, 0.0f)));
-    o->setActive(lift >= 0.0f);
+    const bool noRoom = lift < 0.0f;
+    if (noRoom && !leftOut_.contains(b.id))
+      spdlog::info("Ad overlay: the {} banner is left out: the screen has no room for it",
+                   b.size.label());
+    if (noRoom) {
+      leftOut_.insert(b.id);
+    } else {
+      leftOut_.erase(b.id);
+    }
+    o->setActive(!noRoom && !covered);
+    if (o->activeSelf() && net != nullptr) net->bannerDrawn(b.id);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -17,10 +18,14 @@ class Text;
 /// click that opens the ad's link, the close button closes it; a rewarded format counts down to
 /// its reward first).
 ///
-/// The medium rectangle sits at the bottom-left corner unless a control of the screen under it
-/// (a button, a toggle, the stick) is there: then it is raised above that control, and when no
-/// height is free it is left out until the control goes. Lives on the facade's object, so it
-/// goes with every scene.
+/// The medium rectangle sits at the bottom-left corner unless something of the screen under it
+/// that a player sees (a control, a label, a flag, a pop-up; ad_room.hpp) is there: then it is
+/// raised above that, and when no height is free it is left out (the log says so) until the
+/// screen has room. While a pop-up, a panel or the consent form is open over the screen, every
+/// banner is hidden (engine/ui/modal_stack.hpp). The back key on a full-screen ad is the close
+/// button's, once the ad may be closed without losing its reward; before that the key does
+/// nothing (it never reaches the screen under the ad). Lives on the facade's object, so it goes
+/// with every scene.
 class AdOverlay : public engine::Component {
  public:
   /// Reference units per edge between the medium rectangle and a control it keeps clear of.
@@ -38,6 +43,7 @@ class AdOverlay : public engine::Component {
 
  protected:
   void onStart() override;
+  void onUpdate() override;
   void onLateUpdate() override;
 
  private:
@@ -56,4 +62,6 @@ class AdOverlay : public engine::Component {
   engine::Text* countdown_ = nullptr;
   std::string shownCreative_;
   std::map<int, engine::GameObject*> banners_;
+  /// banners that found no room, so the log says so once per stretch
+  std::set<int> leftOut_;
 };

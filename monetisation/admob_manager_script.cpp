@@ -119,6 +119,10 @@ void AdmobManagerScript::ClearAdIsShowing() {
   if (appOpenAd != nullptr && appOpenAd->heldBack()) appOpenAd->ShowAppOpenAd();
 }
 
+void AdmobManagerScript::DropHeldBackAppOpenAd() {
+  if (appOpenAd != nullptr) appOpenAd->DropHeldBack();
+}
+
 void AdmobManagerScript::PauseAudio() { engine::AudioListener::setPaused(world(), true); }
 void AdmobManagerScript::ResumeAudio() { engine::AudioListener::setPaused(world(), false); }
 

@@ -80,6 +80,8 @@ class AdmobManagerScript : public engine::Component {
   virtual void HideTopRightBannerAd();
   virtual void HideTopLeftBannerAd();
   virtual void HideMediumBannerAd();
+  /// A match starts: an app-open ad held back behind another ad is not shown after it.
+  virtual void DropHeldBackAppOpenAd();
   virtual void HideAdaptiveBannerAd();
   virtual void DestroyBannerAd();
   virtual void DestroyTopRightBannerAd();

@@ -61,6 +61,12 @@ void AppOpenAdScript::ShowAppOpenAd() {
   LoadAppOpenAd();
 }
 
+void AppOpenAdScript::DropHeldBack() {
+  if (!heldBack_) return;
+  heldBack_ = false;
+  spdlog::info("App open ad held back is dropped: a match starts.");
+}
+
 void AppOpenAdScript::OnAppStateChanged(bool foreground) {
   queue([this, foreground] {
     spdlog::info("App State changed to: {}", foreground ? "Foreground" : "Background");

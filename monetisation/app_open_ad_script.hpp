@@ -31,6 +31,9 @@ class AppOpenAdScript : public AdUnitScript {
   void LogResponseInfo();
   /// A show request waits for the other full-screen ad to finish.
   bool heldBack() const { return heldBack_; }
+  /// Forgets an ad held back behind another one, so it does not open once that one has gone
+  /// (a match has started meanwhile).
+  void DropHeldBack();
 
  private:
   void registerHandlers(const std::shared_ptr<platform::FullScreenAd>& ad);

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/modal_stack.hpp"
 #include "engine/ui/text.hpp"
 #include "monetisation/ad_widgets.hpp"
 #include "platform/local_consent.hpp"
@@ -27,6 +28,10 @@ void ConsentFormView::onStart() {
   engine::GameObject& canvas =
       ad_widgets::canvas(w, "Consent Canvas", gameObject(), kConsentSortOrder);
   form_ = &ad_widgets::image(w, "Consent Form", canvas, ad_widgets::fill(), "", kDim, true);
+  engine::ModalStack::of(w).add(*this, [this]() -> engine::ModalStack::Claim {
+    if (form_ == nullptr || !form_->activeInHierarchy()) return {};
+    return {kConsentSortOrder, true};
+  });
   engine::GameObject& panel =
       ad_widgets::image(w, "Consent Panel", *form_, centred({0, 0}, {820, 460}), "", kPanel, true);
   ad_widgets::label(w, "Consent Title", panel, centred({0, 170}, {760, 60}), "Your privacy", 40.0f,
@@ -74,6 +79,14 @@ void ConsentFormView::onStart() {
                         .getComponent<engine::Text>();
   refreshOptionLabels();
   form_->setActive(false);
+}
+
+void ConsentFormView::onUpdate() {
+  if (!engine::ModalStack::of(world()).takesBack(*this)) return;
+  if (options_->activeSelf()) {
+    options_->setActive(false);
+    choices_->setActive(true);
+  }
 }
 
 void ConsentFormView::refreshOptionLabels() {

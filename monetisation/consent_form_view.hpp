@@ -9,11 +9,13 @@ class Text;
 
 /// The consent form, drawn while the consent component waits for the player's answer: consent,
 /// do not consent, or manage options (personalised ads and analytics, each on or off, then
-/// confirm). It sits above the game and the banners and takes every press while open. Lives on
-/// the facade's object.
+/// confirm). It sits above the game and the banners and takes every press while open, the back
+/// key too: on the options page it goes back to the three choices, on the choices it does
+/// nothing (the form waits for an answer). Lives on the facade's object.
 class ConsentFormView : public engine::Component {
  protected:
   void onStart() override;
+  void onUpdate() override;
   void onLateUpdate() override;
 
  private:

@@ -177,9 +177,9 @@ struct ShownFullScreen {
 /// through the world's main-thread queue.
 ///
 /// A network draws nothing itself: the ad overlay asks what is on screen (`visibleBanners`,
-/// `presented`) and reports the player's presses (`closePresented`, `clickPresented`,
-/// `clickBanner`). A back end is one class deriving from this one (its header and its source)
-/// and the line in the application that installs it.
+/// `presented`), reports which banners it drew (`bannerDrawn`) and the player's presses
+/// (`closePresented`, `clickPresented`, `clickBanner`). A back end is one class deriving from this
+/// one (its header and its source) and the line in the application that installs it.
 class AdNetwork : public engine::EngineSystem {
  public:
   using InitializationCallback = std::function<void(std::optional<InitializationStatus>)>;
@@ -210,6 +210,10 @@ class AdNetwork : public engine::EngineSystem {
   virtual void clickPresented() = 0;
   /// The player presses the shown banner `id` (a `ShownBanner::id`).
   virtual void clickBanner(int id) = 0;
+  /// The game drew the banner `id` this frame. A banner's impression and paid event come the
+  /// first time its loaded creative is drawn, not when it loads: one loaded while hidden, or
+  /// left out for want of room, earns nothing until it is seen.
+  virtual void bannerDrawn(int id) = 0;
   /// Answers scheduled and not yet delivered (a headless run waits for them before it ends).
   virtual int pendingAnswers() const = 0;
 

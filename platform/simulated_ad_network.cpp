@@ -193,15 +193,25 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
         return;
       }
       self->filled_ = true;
+      self->impressed_ = false;
       self->npa_ = npa;
       net->notify(self->event("loaded"));
       if (self->loaded) self->loaded();
+    });
+  }
+  // The first time the game draws this creative: its impression, and what it earns.
+  void drawn(SimulatedAdNetwork& net) {
+    if (!visible() || impressed_) return;
+    impressed_ = true;
+    auto self = shared_from_this();
+    net.later(0.0, [self, n = &net] {
+      if (self->destroyed_) return;
       if (self->events.impression) self->events.impression();
-      const AdValue value{net->paidMicros(AdFormat::Banner), net->settings_.currency};
+      const AdValue value{n->paidMicros(AdFormat::Banner), n->settings_.currency};
       AdNetworkEvent paid = self->event("paid");
       paid.valueMicros = value.valueMicros;
       paid.currency = value.currencyCode;
-      net->notify(paid);
+      n->notify(paid);
       if (self->events.paid) self->events.paid(value);
     });
   }
@@ -255,6 +265,8 @@ class SimulatedAdNetwork::Banner : public BannerView, public std::enable_shared_
   AdPosition position_;
   std::uint64_t attempt_ = 0;
   bool filled_ = false;
+  // whether the loaded creative has been drawn (and paid for) yet
+  bool impressed_ = false;
   bool hidden_ = false;
   bool destroyed_ = false;
   bool npa_ = false;
@@ -418,6 +430,16 @@ void SimulatedAdNetwork::clickBanner(int id) {
     auto b = weak.lock();
     if (b != nullptr && b->id() == id && b->visible()) {
       b->click(*this);
+      return;
+    }
+  }
+}
+
+void SimulatedAdNetwork::bannerDrawn(int id) {
+  for (const auto& weak : banners_) {
+    auto b = weak.lock();
+    if (b != nullptr && b->id() == id) {
+      b->drawn(*this);
       return;
     }
   }

@@ -46,6 +46,7 @@ class SimulatedAdNetwork : public AdNetwork {
   void clickPresented() override;
   void clickBanner(int id) override;
   int pendingAnswers() const override { return delivery_.pending(); }
+  void bannerDrawn(int id) override;
 
   const AdNetworkSettings& settings() const { return settings_; }
   AdNetworkSettings& settings() { return settings_; }

@@ -73,13 +73,25 @@ std::unique_ptr<AudioBackend> SdlMixerAudioBackend::open(const std::string& driv
   // OGG decoding is needed only for OGG clips; the warning comes when one fails to load.
   mix->init(MIX_INIT_OGG);
   mixerOpen = true;
-  std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend(*mix));
+  std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend(*mix, kFrequency));
   backend->owners_.assign(static_cast<size_t>(mix->allocateChannels(kFirstMixChannels)), 0);
+  mix->setPostMix(&SdlMixerAudioBackend::limit, backend.get());
   spdlog::info("Audio: SDL_mixer on the '{}' driver", SDL_GetCurrentAudioDriver());
   return backend;
 }
 
+SdlMixerAudioBackend::SdlMixerAudioBackend(const SdlMixerLibrary& mix, int frequency)
+    : mix_(mix), limiter_(kCeiling, kReleaseSeconds, frequency) {}
+
+void SdlMixerAudioBackend::limit(void* self, std::uint8_t* stream, int bytes) {
+  // The device was opened with signed 16-bit samples in the machine's order, two channels.
+  auto* backend = static_cast<SdlMixerAudioBackend*>(self);
+  const auto frames = static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * kDeviceChannels);
+  backend->limiter_.process(reinterpret_cast<std::int16_t*>(stream), frames, kDeviceChannels);
+}
+
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+  mix_.setPostMix(nullptr, nullptr);
   mix_.haltChannel(-1);
   for (auto& [serial, chunk] : chunks_) {
     if (chunk != nullptr) mix_.freeChunk(chunk);
@@ -126,7 +138,8 @@ int SdlMixerAudioBackend::channelOf(VoiceId id) const {
 
 void SdlMixerAudioBackend::applyVolume(int channel, const VoiceSettings& settings) {
   const int volume =
-      settings.mute ? 0 : static_cast<int>(std::lround(settings.volume * MIX_MAX_VOLUME));
+      settings.mute ? 0
+                    : static_cast<int>(std::lround(settings.volume * kHeadroom * MIX_MAX_VOLUME));
   mix_.volume(channel, std::clamp(volume, 0, MIX_MAX_VOLUME));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/audio/peak_limiter.hpp"
 
 struct Mix_Chunk;
 
@@ -21,8 +22,18 @@ struct SdlMixerLibrary;
 /// opened (a machine without sound, a server), it logs one warning and hands back a silent
 /// back-end instead. Only one mixer can be open in a process; a second open gives a silent
 /// back-end as well.
+///
+/// Every voice is mixed with headroom (`kHeadroom` of its volume) and the mixed stream passes a
+/// peak limiter with its ceiling at -1 dBFS, so a whistle over the music and the crowd never
+/// reaches full scale.
 class SdlMixerAudioBackend final : public AudioBackend {
  public:
+  /// The share of a voice's volume that reaches the mix (-6 dB).
+  static constexpr float kHeadroom = 0.5f;
+  /// The limiter's ceiling as a share of full scale (-1 dBFS), and how fast its gain recovers.
+  static constexpr float kCeiling = 0.891f;
+  static constexpr float kReleaseSeconds = 0.25f;
+
   /// `driver` picks an SDL audio driver by name ("pulseaudio", "alsa", "dummy"); empty lets
   /// SDL choose. `library` names the mixer library's file, loaded here the first time; empty
   /// means the one the game is built for (SdlMixerLibrary::kFile).
@@ -42,7 +53,8 @@ class SdlMixerAudioBackend final : public AudioBackend {
   bool sounding(VoiceId id) const;
 
  private:
-  explicit SdlMixerAudioBackend(const SdlMixerLibrary& mix) : mix_(mix) {}
+  explicit SdlMixerAudioBackend(const SdlMixerLibrary& mix, int frequency);
+  static void limit(void* self, std::uint8_t* stream, int bytes);
 
   Mix_Chunk* chunkFor(const AudioClip& clip);
   int channelOf(VoiceId id) const;
@@ -56,6 +68,8 @@ class SdlMixerAudioBackend final : public AudioBackend {
   std::vector<VoiceId> owners_;
   bool paused_ = false;
   const SdlMixerLibrary& mix_;
+  // Runs on the mixer's thread, from the post-mix hook only.
+  PeakLimiter limiter_;
 };
 
 }  // namespace engine

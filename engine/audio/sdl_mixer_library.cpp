@@ -29,7 +29,8 @@ const SdlMixerLibrary* SdlMixerLibrary::open(const std::string& file, std::strin
                    bindFunction(handle, "Mix_Volume", l.volume, missing) &&
                    bindFunction(handle, "Mix_Pause", l.pause, missing) &&
                    bindFunction(handle, "Mix_Resume", l.resume, missing) &&
-                   bindFunction(handle, "Mix_Playing", l.playing, missing);
+                   bindFunction(handle, "Mix_Playing", l.playing, missing) &&
+                   bindFunction(handle, "Mix_SetPostMix", l.setPostMix, missing);
   if (!all) {
     why = file + " has no " + missing;
     return nullptr;

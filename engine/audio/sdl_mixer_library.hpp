@@ -26,6 +26,7 @@ struct SdlMixerLibrary {
   decltype(&::Mix_Pause) pause;
   decltype(&::Mix_Resume) resume;
   decltype(&::Mix_Playing) playing;
+  decltype(&::Mix_SetPostMix) setPostMix;
 
   /// The library in `file`, loaded and bound once and then kept for the rest of the process;
   /// null when it cannot be loaded or lacks one of the functions, with the reason (naming the

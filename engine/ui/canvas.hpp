@@ -39,6 +39,8 @@ class Canvas : public Component {
   /// 0 = match the width, 1 = match the height (MatchWidthOrHeight only)
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
+  /// whether the keyboard and gamepad focus visits its controls (engine/ui/focus_navigation.hpp)
+  bool navigable = true;
 
   /// Screen pixels per reference pixel.
   float scaleFactor() const;
@@ -53,7 +55,8 @@ class Canvas : public Component {
     type.field("referenceResolution", &Canvas::referenceResolution)
         .field("scaleMode", &Canvas::scaleMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("navigable", &Canvas::navigable);
   }
 };
 

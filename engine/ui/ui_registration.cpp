@@ -4,6 +4,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/focus_navigation.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/on_screen_stick.hpp"
 #include "engine/ui/pointer_events.hpp"
@@ -20,6 +21,7 @@ void registerUiComponents(ComponentRegistry& registry) {
 
   registry.add<RectLayout>("RectLayout");
   registry.add<Canvas>("Canvas");
+  registry.add<ArrowKeyButtons>("ArrowKeyButtons");
   registry.add<Text>("Text");
   registry.add<Image>("Image");
   registry.add<Button>("Button");

@@ -21,29 +21,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::active;
+using e2e::playToFullTime;
+using e2e::pressInto;
 using e2e::ScopedEnv;
 using e2e::WindowedSession;
 
-// The game's folders, and a PATH without any program: the desktop has no link opener.
-struct Home {
-  montest::TempFolder folder;
-  ScopedEnv cache{"XDG_CACHE_HOME", (folder.path / "cache").string()};
-  ScopedEnv config{"XDG_CONFIG_HOME", (folder.path / "config").string()};
-  ScopedEnv data{"XDG_DATA_HOME", (folder.path / "data").string()};
-  ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
-  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-};
+using e2e::Home;
 
 std::string clipboard() {
   char* text = SDL_GetClipboardText();
   std::string out = text != nullptr ? text : "";
   SDL_free(text);
   return out;
-}
-
-bool active(WindowedSession& s, const std::string& path) {
-  engine::GameObject* o = s.find(path);
-  return o != nullptr && o->activeInHierarchy();
 }
 
 // Every active widget's rectangle lies inside the window.
@@ -107,15 +97,6 @@ bool drawsSomething(const engine::Screenshot& shot) {
     for (int x = 0; x < shot.width; x += 3)
       if (shot.pixel(x, y) != first) return true;
   return false;
-}
-
-// Presses a widget and runs on until the scene it leads to has loaded for the `times`-th time,
-// and a frame of it is drawn.
-void pressInto(WindowedSession& s, const std::string& widget, const std::string& scene,
-               int times = 1) {
-  ASSERT_TRUE(s.click(widget)) << widget;
-  ASSERT_TRUE(s.waitForLog("Scene '" + scene + "' loaded", times)) << scene;
-  s.frames(2);
 }
 
 // The window size a case runs at, as "1280x720".
@@ -231,10 +212,7 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
 
-  std::string error;
-  ASSERT_TRUE(s.scenes().loadSceneNow(0, &error)) << error;
-  ASSERT_TRUE(s.waitForLog("Scene 'SCENE0_Pre_Loader' loaded"));
-  s.frames(2);
+  ASSERT_TRUE(e2e::boot(s));
   pressInto(s, "Boot Canvas/Privacy Page/Privacy Continue Button", "TaptoPlay");
   pressInto(s, "Splash Canvas/Tap To Play Button", "SCENE1_Main_Menu");
 
@@ -266,24 +244,15 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
 
   // Into a match, which the built-in player plays; the clock runs fast (a setting of the scene).
   Autoplay::install(s.world());
-  const auto playToFullTime = [&](int matchNumber) {
-    EXPECT_TRUE(s.waitForLog("Scene 'SCENE4_Football_Match' loaded", matchNumber));
-    s.frame();
-    for (ScorerTimeHUD* clock : s.world().findObjectsOfType<ScorerTimeHUD>(true))
-      clock->TRANSFORM_TIME = 5000.0f;
-    return s.runUntil([&] { return MatchTrace::of(s.world())->figures().resultFrame >= 0; }, 4000);
-  };
   pressInto(s, "Menu Canvas/Play Button", "SCENE2_Select_Player", 3);
   pressInto(s, "Select Canvas/Next Button", "SCENE3_Select_Opponent", 2);
   ASSERT_TRUE(s.click("Select Canvas/Next Button"));
-  ASSERT_TRUE(playToFullTime(1));
+  ASSERT_TRUE(playToFullTime(s, 1));
   s.frames(2);
 
   // The result menu names both teams and the score; the rate pop-up is over it.
   const MatchFigures& f = MatchTrace::of(s.world())->figures();
-  const std::string menu = "Match Menus/" + std::string(f.result == "win"    ? "Win Menu"
-                                                        : f.result == "lose" ? "Lose Menu"
-                                                                             : "Draw Menu");
+  const std::string menu = e2e::resultMenu(s);
   ASSERT_TRUE(active(s, menu)) << f.result;
   const auto label = [&](const std::string& name) {
     return s.find(menu + "/" + name)->getComponent<engine::Text>()->text;
@@ -321,7 +290,7 @@ TEST(PressesAnswer, LinksRatingResultsBackKeyAndScreenshotShareInOneSession) {
 
   // Another match to its end: the rate check runs again and does not open the pop-up.
   ASSERT_TRUE(s.click(menu + "/Restart Button"));
-  ASSERT_TRUE(playToFullTime(2));
+  ASSERT_TRUE(playToFullTime(s, 2));
   s.frames(2);
   EXPECT_EQ(s.logCount("rateCount"), 1);
   EXPECT_FALSE(active(s, "AdController/Rate Canvas/Rate Pop Up"));

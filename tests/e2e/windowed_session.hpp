@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/audio/sdl_mixer_audio_backend.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -33,6 +35,9 @@
 #include "frontend/scene_error_screen.hpp"
 #include "game/game_systems.hpp"
 #include "match/match_trace.hpp"
+#include "platform/local_consent.hpp"
+#include "platform/simulated_ad_network.hpp"
+#include "presentation/scorer_time_hud.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 namespace e2e {
@@ -59,6 +64,25 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+/// The game's folders under a test's own temporary folder, software GL and no sound device.
+struct Home {
+  montest::TempFolder folder;
+  ScopedEnv cache{"XDG_CACHE_HOME", (folder.path / "cache").string()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (folder.path / "config").string()};
+  ScopedEnv data{"XDG_DATA_HOME", (folder.path / "data").string()};
+  ScopedEnv software{"LIBGL_ALWAYS_SOFTWARE", "1"};
+  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+};
+
+/// What a windowed session has besides the scenes.
+struct SessionWith {
+  /// the simulated ad network (answering in step with the frames) and the consent of a player
+  /// in the EEA, as the game's own run has them
+  bool ads = false;
+  /// sound through the mixer, on the driver SDL_AUDIODRIVER names
+  bool sound = false;
+};
+
 /// The game in a window of SDL's offscreen driver, in this process: the world wired as the
 /// application wires it, each frame drawn (3D, bars, widgets) and the finished picture kept.
 /// Input reaches it only as SDL events (mouse presses on a widget's place, keys), pushed into
@@ -68,9 +92,11 @@ class WindowedSession {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
+  using With = SessionWith;
+
   /// Null, with the reason in `why`, when this machine cannot open an offscreen GL window.
   static std::unique_ptr<WindowedSession> open(glm::ivec2 size, const std::filesystem::path& home,
-                                               std::string& why) {
+                                               std::string& why, With with = With{}) {
     const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     engine::WindowSettings settings;
     settings.width = size.x;
@@ -81,7 +107,7 @@ class WindowedSession {
     settings.resizable = false;
     try {
       auto window = engine::Window::open(settings);
-      return std::unique_ptr<WindowedSession>(new WindowedSession(std::move(window), home));
+      return std::unique_ptr<WindowedSession>(new WindowedSession(std::move(window), home, with));
     } catch (const std::exception& e) {
       why = e.what();
       return nullptr;
@@ -173,7 +199,8 @@ class WindowedSession {
   }
 
  private:
-  WindowedSession(std::unique_ptr<engine::Window> window, const std::filesystem::path& home)
+  WindowedSession(std::unique_ptr<engine::Window> window, const std::filesystem::path& home,
+                  With with)
       : window_(std::move(window)) {
     registerGameComponents(registry_);
     world_ = std::make_unique<engine::World>();
@@ -182,6 +209,13 @@ class WindowedSession {
     GameSystemsOptions options;
     options.assets = NUTMEG_ASSET_DIR;
     options.prefs = home / "prefs.db";
+    if (with.sound) options.audio = engine::SdlMixerAudioBackend::open();
+    if (with.ads) {
+      options.afterStore = [](engine::World& world, const GameSystems&) {
+        platform::SimulatedAdNetwork::install(world, platform::AdNetworkSettings{});
+        platform::LocalConsentInformation::install(world, "EEA");
+      };
+    }
     installGameSystems(w, std::move(options)).input.setDevice(window_.get());
     engine::Renderer& renderer = engine::Renderer::install(w, *window_);
     std::unique_ptr<engine::Font> font;
@@ -228,5 +262,48 @@ class WindowedSession {
   engine::SceneManager* scenes_ = nullptr;
   engine::Screenshot picture_;
 };
+
+/// Starts the game at its first scene, as a launch does, and runs until the boot scene is drawn.
+inline ::testing::AssertionResult boot(WindowedSession& s) {
+  std::string error;
+  if (!s.scenes().loadSceneNow(0, &error)) return ::testing::AssertionFailure() << error;
+  if (!s.waitForLog("Scene 'SCENE0_Pre_Loader' loaded"))
+    return ::testing::AssertionFailure() << "the boot scene never loaded";
+  s.frames(2);
+  return ::testing::AssertionSuccess();
+}
+
+/// Whether the object at `path` is there and shown.
+inline bool active(WindowedSession& s, const std::string& path) {
+  engine::GameObject* o = s.find(path);
+  return o != nullptr && o->activeInHierarchy();
+}
+
+/// Presses a widget and runs on until the scene it leads to has loaded for the `times`-th time,
+/// and a frame of it is drawn.
+inline void pressInto(WindowedSession& s, const std::string& widget, const std::string& scene,
+                      int times = 1) {
+  ASSERT_TRUE(s.click(widget)) << widget;
+  ASSERT_TRUE(s.waitForLog("Scene '" + scene + "' loaded", times)) << scene;
+  s.frames(2);
+}
+
+/// Once the `matchNumber`-th match has loaded, runs its clock fast (the built-in player plays)
+/// until the result shows; whether it did.
+inline bool playToFullTime(WindowedSession& s, int matchNumber) {
+  if (!s.waitForLog("Scene 'SCENE4_Football_Match' loaded", matchNumber)) return false;
+  s.frame();
+  for (ScorerTimeHUD* clock : s.world().findObjectsOfType<ScorerTimeHUD>(true))
+    clock->TRANSFORM_TIME = 5000.0f;
+  return s.runUntil([&] { return MatchTrace::of(s.world())->figures().resultFrame >= 0; }, 4000);
+}
+
+/// The path of the result menu that shows for the last match's result.
+inline std::string resultMenu(WindowedSession& s) {
+  const std::string& r = MatchTrace::of(s.world())->figures().result;
+  return "Match Menus/" + std::string(r == "win"    ? "Win Menu"
+                                      : r == "lose" ? "Lose Menu"
+                                                    : "Draw Menu");
+}
 
 }  // namespace e2e

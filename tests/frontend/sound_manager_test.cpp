@@ -12,6 +12,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/toggle.hpp"
 #include "frontend/button_click_sound.hpp"
+#include "frontend/toggle_crowd.hpp"
 #include "frontend/toggle_music.hpp"
 #include "frontend/toggle_sound.hpp"
 #include "tests/frontend/frontend_test_support.hpp"
@@ -148,6 +149,7 @@ TEST(SoundManager, ComboPauseIsCountedInScaledTime) {
 struct SettingsPanel : Sound {
   engine::Toggle* music = nullptr;
   engine::Toggle* effects = nullptr;
+  engine::Toggle* crowd = nullptr;
   engine::Button* close = nullptr;
 
   SettingsPanel(int sfxMuted, int musicMuted) : Sound(sfxMuted, musicMuted) {
@@ -155,6 +157,7 @@ struct SettingsPanel : Sound {
     world.beginBatch();
     music = &switchUnder<ToggleMusic>(canvas, "Music Toggle");
     effects = &switchUnder<ToggleSound>(canvas, "Sound Toggle");
+    crowd = &switchUnder<ToggleCrowd>(canvas, "Crowd Toggle");
     close = &world.createObject("Close", &canvas).addComponent<engine::Button>();
     canvas.addComponent<ButtonClickSound>();
     world.endBatch();
@@ -205,6 +208,30 @@ TEST(MuteToggles, AClickFlipsTheManagersSwitchAndTheStore) {
   f.effects->click();
   EXPECT_TRUE(f.manager->sfxIsMuted());
   EXPECT_EQ(f.store().getInt("SFXMuted"), 1);
+}
+
+// The crowd switch shows the same way round as the others (on, marked, is silent) and writes
+// what the match reads: "sound" 1 while the crowd is heard; a store without it has the crowd on.
+TEST(MuteToggles, TheCrowdSwitchWritesTheMatchsSoundKeyAndStartsHeard) {
+  const struct {
+    int stored;  // -1: absent
+    bool silent;
+  } cases[] = {{-1, false}, {1, false}, {0, true}};
+  for (const auto& c : cases) {
+    SettingsPanel f(0, 0);
+    if (c.stored >= 0) f.store().setInt("sound", c.stored);
+    engine::GameObject& again = f.world.createObject("Canvas 2");
+    engine::Toggle& crowd = f.switchUnder<ToggleCrowd>(again, "Crowd Toggle");
+    f.frames(1);
+    EXPECT_EQ(crowd.isOn(), c.silent) << c.stored;
+    EXPECT_EQ(crowd.background->enabled(), !c.silent) << c.stored;
+    crowd.click();
+    EXPECT_EQ(f.store().getInt("sound", -1), c.silent ? 1 : 0) << c.stored;
+    crowd.click();
+    EXPECT_EQ(f.store().getInt("sound", -1), c.silent ? 0 : 1) << c.stored;
+    EXPECT_FALSE(f.manager->sfxIsMuted()) << "the crowd switch flipped the effects";
+    EXPECT_FALSE(f.manager->musicIsMuted()) << "the crowd switch flipped the music";
+  }
 }
 
 TEST(ButtonClickSound, ButtonsAndTogglesClickUnlessEffectsAreTurnedOff) {

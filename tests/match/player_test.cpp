@@ -504,7 +504,9 @@ TEST(PlayerScript, StaminaRecoversTwoASecondAndTheCarrierSpendsInEveryOverlayPas
   }
 }
 
-/// Records what the overlay draws; projects a world point to (100 x + 400, 300 - 100 y).
+/// Records what the overlay draws; projects a world point to (100 x + 400, 300 - 100 y). At
+/// 800 x 600 the bars are drawn at 800 / 1280 of their size on a 1280 x 720 screen.
+constexpr float kBarScale = 800.0f / 1280.0f;
 class RecordingCanvas : public engine::OverlayCanvas {
  public:
   struct Draw {
@@ -549,10 +551,10 @@ TEST(PlayerScript, ShotBarGrowsWithTheHoldOverTheSteeredPlayer) {
     ASSERT_EQ(canvas.draws.size(), 1u) << "only the paint pass draws";
     EXPECT_EQ(canvas.draws[0].texture, w.shotBar.get());
     const glm::vec4 r = canvas.draws[0].rect;
-    EXPECT_FLOAT_EQ(r.x, 400 - 30);
+    EXPECT_FLOAT_EQ(r.x, 400 - 30 * kBarScale);
     EXPECT_FLOAT_EQ(r.y, 300 - 100 * 2.5f);
-    EXPECT_FLOAT_EQ(r.z, e.width);
-    EXPECT_FLOAT_EQ(r.w, 10);
+    EXPECT_FLOAT_EQ(r.z, e.width * kBarScale);
+    EXPECT_FLOAT_EQ(r.w, 10 * kBarScale);
   }
 
   // Released: nothing drawn; the width is kept until the next shot resets it.
@@ -587,11 +589,11 @@ TEST(PlayerScript, StaminaBarShowsOverWhoeverCarriesTheBall) {
     ASSERT_EQ(canvas.draws.size(), 1u);
     EXPECT_EQ(canvas.draws[0].texture, w.staminaBar.get());
     const glm::vec4 r = canvas.draws[0].rect;
-    EXPECT_FLOAT_EQ(r.x, 500 - 30);
+    EXPECT_FLOAT_EQ(r.x, 500 - 30 * kBarScale);
     EXPECT_FLOAT_EQ(r.y, 300 - 100 * 2.7f);
     // 64 after recovery, less one layout pass's 1.5 dt: 63.97 shows as 63.
-    EXPECT_FLOAT_EQ(r.z, 63);
-    EXPECT_FLOAT_EQ(r.w, 10);
+    EXPECT_FLOAT_EQ(r.z, 63 * kBarScale);
+    EXPECT_FLOAT_EQ(r.w, 10 * kBarScale);
     w.world.setOverlayCanvas(nullptr);
   }
 }

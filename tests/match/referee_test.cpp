@@ -434,7 +434,8 @@ TEST(RefereeStartUp, StoredSoundSwitchStartsOrStopsTheCamerasOwnSource) {
   const Case cases[] = {
       {"1 starts it", 1, false, true},
       {"0 stops it", 0, true, false},
-      {"absent reads 0", std::nullopt, true, false},
+      {"absent starts it: the crowd is on until the settings turn it off", std::nullopt, false,
+       true},
       {"any other value leaves it playing", 2, true, true},
       {"any other value leaves it silent", -1, false, false},
   };

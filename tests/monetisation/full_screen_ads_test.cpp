@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_listener.hpp"
 #include "platform/online_services.hpp"
@@ -46,16 +47,20 @@ struct ReloadCase {
   const char* loadLine;
   double afterClose;
   double afterFailedOpen;
+  /// seconds after the close at which the manager's showing flag clears; negative: the format
+  /// never sets it
+  double flagClearsAfter;
 };
 
 // What each controller waits before its next load, after a close and after a failed open.
 const ReloadCase kReloads[] = {
     {"interstitial", AdFormat::Interstitial, "Interstitial ad full screen content closed.",
-     "Interstitial ad failed to open full screen content: ", "Loading interstitial ad.", 0.1, 0.3},
+     "Interstitial ad failed to open full screen content: ", "Loading interstitial ad.", 0.1, 0.3,
+     0.15},
     {"rewarded", AdFormat::Rewarded, "Rewarded ad full screen content closed.",
-     "Rewarded ad failed to open: ", "Loading rewarded ad.", 1.0, 5.0},
+     "Rewarded ad failed to open: ", "Loading rewarded ad.", 1.0, 5.0, 2.0},
     {"app open", AdFormat::AppOpen, "App open ad full screen content closed.",
-     "App open ad failed to open with error: ", "Loading app open ad.", 0.0, 0.0},
+     "App open ad failed to open with error: ", "Loading app open ad.", 0.0, 0.0, -1.0},
 };
 
 void show(AdFormat format, AdController& facade) {
@@ -76,6 +81,11 @@ TEST_F(FullScreenAdsTest, EachFormatReloadsAfterItsOwnDelayWhenClosedAndWhenItFa
     ASSERT_TRUE(runUntil([&] { return log.indexOf(c.loadLine, from) < log.lines().size(); }, 8.0));
     const double closedAt = log.timeOf(c.closedLine, from);
     EXPECT_NEAR(log.timeOf(c.loadLine, from) - closedAt, c.afterClose, 0.035);
+    if (c.flagClearsAfter >= 0.0) {
+      // The app-open placement waits on the flag until then.
+      ASSERT_TRUE(runUntil([&] { return !manager->isAdIsShowing; }, 8.0));
+      EXPECT_NEAR(world.time().time() - closedAt, c.flagClearsAfter, 0.035);
+    }
     // Let the flag clear and the reload arrive before the next show.
     run(3.0);
 
@@ -90,6 +100,8 @@ TEST_F(FullScreenAdsTest, EachFormatReloadsAfterItsOwnDelayWhenClosedAndWhenItFa
     ASSERT_GE(failedAt, 0.0);
     EXPECT_NEAR(log.timeOf(c.loadLine, from) - failedAt, c.afterFailedOpen, 0.035);
     EXPECT_FALSE(network->presented());
+    // An ad that never opened leaves nothing for the app-open placement to wait for.
+    EXPECT_FALSE(manager->isAdIsShowing);
     run(1.0);
   }
 }
@@ -98,14 +110,16 @@ struct ExtraRule {
   const char* name;
   bool extra;
   bool every3;
-  int appOpenRequests;  // after three paid interstitials
+  int appOpenRequests;  // after six paid interstitials
   int counter;
 };
 
+// Six, so that every third (the third and the sixth) is told from every second or every one.
+constexpr int kPaid = 6;
 const ExtraRule kExtraRules[] = {
     {"off", false, false, 0, 0},
-    {"on, direct", true, false, 3, 0},
-    {"on, every third", true, true, 1, 3},
+    {"on, direct", true, false, kPaid, 0},
+    {"on, every third", true, true, 2, kPaid},
 };
 
 TEST_F(FullScreenAdsTest, TheExtraAppOpenRuleFollowsItsTwoSwitches) {
@@ -116,7 +130,7 @@ TEST_F(FullScreenAdsTest, TheExtraAppOpenRuleFollowsItsTwoSwitches) {
     startReady();
     switches->ExtraOpenApp = rule.extra;
     switches->ExtraOpenApp_Show3 = rule.every3;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPaid; ++i) {
       ASSERT_TRUE(runUntil([&] {
         return interstitial->_interstitialAd != nullptr && interstitial->_interstitialAd->canShow();
       }));
@@ -136,7 +150,7 @@ TEST_F(FullScreenAdsTest, TheExtraAppOpenRuleFollowsItsTwoSwitches) {
     EXPECT_EQ(log.count(rule.extra ? "ShowOpenApp In Interstitial 1False"
                                    : "ShowOpenApp In Interstitial 1True",
                         from),
-              3);
+              kPaid);
     EXPECT_EQ(log.count("ShowOpenApp Direct", from) + log.count("ShowOpenApp 3rd Screen", from),
               rule.appOpenRequests);
     EXPECT_EQ(log.count("Showing app open ad.", from), rule.appOpenRequests);
@@ -144,6 +158,33 @@ TEST_F(FullScreenAdsTest, TheExtraAppOpenRuleFollowsItsTwoSwitches) {
     world.destroy(facade->gameObject());
     world.frame(kFrame);
   }
+}
+
+// Once the network is up the manager asks for the interstitial, the rewarded ad and the app-open
+// ad, in that order; the interstitial's load goes through the main-thread queue while the other
+// two start at once, so the network sees rewarded, app open, interstitial. A load that fails is
+// not tried again until the next request to show one.
+TEST_F(FullScreenAdsTest, ThePreLoadsComeInTheirOrderAndAFailedLoadWaitsForTheNextShow) {
+  std::vector<std::string> loads;
+  network->setObserver([&](const platform::AdNetworkEvent& e) {
+    if (e.event == "load") loads.push_back(platform::adFormatName(e.format));
+  });
+  network->settings().loadFailureRate = 1.0;
+  buildStack();
+  ASSERT_TRUE(runUntil([&] { return loads.size() >= 3; }));
+  run(30.0);
+  EXPECT_EQ(loads, (std::vector<std::string>{"rewarded", "app_open", "interstitial"}))
+      << "a failed load was tried again by itself";
+  EXPECT_EQ(interstitial->_interstitialAd, nullptr);
+
+  // The next request to show starts one load, and the request is not kept for when it arrives.
+  network->settings().loadFailureRate = 0.0;
+  AdController::ShowInterstitial();
+  ASSERT_TRUE(runUntil([&] { return interstitial->_interstitialAd != nullptr; }));
+  run(2.0);
+  EXPECT_EQ(loads.size(), 4u);
+  EXPECT_EQ(loads.back(), "interstitial");
+  EXPECT_FALSE(network->presented());
 }
 
 TEST_F(FullScreenAdsTest, AnAppOpenAdOlderThanFourHoursIsReloadedInsteadOfShown) {
