@@ -104,7 +104,7 @@ void AdOverlay::onStart() {
 
 void AdOverlay::onUpdate() {
   if (!engine::ModalStack::of(world()).takesBack(*this)) return;
-  auto* net = platform::SimulatedAdNetwork::of(world());
+  auto* net = platform::AdNetwork::of(world());
   const auto shown = net != nullptr ? net->presented() : std::nullopt;
   // A rewarded ad keeps the key until its reward is earned, so a press cannot lose it.
   if (shown && !(shown->rewarded && shown->secondsLeft > 0.0)) net->closePresented();
