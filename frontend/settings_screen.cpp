@@ -153,6 +153,9 @@ void SettingsScreen::build() {
     canvas->scaleMode = engine::CanvasScaleMode::Expand;
     canvas->sortOrder = kCanvasSortOrder;
   }
+  // The screen moves its own focus over its rows; the menus' focus keeps off it, and the opaque
+  // panel keeps it off the menu below.
+  canvas->navigable = false;
   panel_ = &w.createObject("Settings Screen Panel", &gameObject());
   auto& fill = panel_->addComponent<engine::RectLayout>();
   fill.anchorMin = {0.0f, 0.0f};
