@@ -4,10 +4,10 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/toggle.hpp"
-#include "frontend/scene_flow.hpp"
 #include "frontend/sound_manager.hpp"
 
 engine::Toggle* MuteSwitchToggle::toggle() {
@@ -21,7 +21,7 @@ void MuteSwitchToggle::onCreate() {
     spdlog::error("{} on '{}' needs a Toggle on the same object", typeName(), gameObject().name());
     return;
   }
-  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  const engine::PreferenceStore* prefs = engine::preferences(world());
   t->setIsOnWithoutNotify(prefs != nullptr && prefs->getInt(storeKey_) == 1);
   t->onValueChanged.add([this](bool on) { changed(on); });
 }
