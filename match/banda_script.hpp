@@ -9,7 +9,6 @@
 /// kick sent over it (LineWatch); a player without the ball crossing it is sent home.
 class Banda_Script : public LineVolume {
  public:
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("sphere", &Banda_Script::sphere);

@@ -23,7 +23,6 @@ class Corner_Script : public LineVolume {
   engine::Transform* point_goalkick = nullptr;
   engine::GameObject* goalKeeper = nullptr;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("downPosition", &Corner_Script::downPosition)

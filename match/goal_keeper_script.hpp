@@ -37,7 +37,6 @@ class GoalKeeper_Script : public engine::Component {
   /// leave them.
   bool holdsBall() const;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("state", &GoalKeeper_Script::state)
