@@ -20,7 +20,6 @@ class BackKeyNavigation : public engine::Component {
   std::vector<engine::GameObject*> panels;
   engine::Action<> onBack;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("panels", &BackKeyNavigation::panels).field("onBack", &BackKeyNavigation::onBack);

@@ -20,7 +20,6 @@ class BackKeyPause : public engine::Component {
   /// the win, lose and draw menus
   std::vector<engine::GameObject*> resultMenus;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("pauseMenu", &BackKeyPause::pauseMenu)

@@ -12,7 +12,6 @@ class ButtonClickSound : public engine::Component {
  public:
   std::string soundId = "click";
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("soundId", &ButtonClickSound::soundId);

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/input/input.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "frontend/scene_flow.hpp"
 #include "frontend/sound_manager.hpp"
@@ -22,7 +23,7 @@ GameSettingsService::GameSettingsService(engine::World& world, GameSettings sett
 GameSettingsService& GameSettingsService::install(engine::World& world,
                                                   const GameSettingsOverrides& overrides) {
   if (GameSettingsService* existing = of(world)) return *existing;
-  const engine::PreferenceStore* store = scene_flow::preferences(world);
+  const engine::PreferenceStore* store = engine::preferences(world);
   GameSettings settings = store != nullptr ? GameSettings::load(*store) : GameSettings{};
   std::string error;
   if (!overrides.applyTo(settings, error)) spdlog::warn("Settings: {}", error);
@@ -39,7 +40,7 @@ void GameSettingsService::change(const GameSettings& next) {
   if (next == settings_) return;
   const GameSettings before = settings_;
   settings_ = next;
-  if (engine::PreferenceStore* store = scene_flow::preferences(world_))
+  if (engine::PreferenceStore* store = engine::preferences(world_))
     settings_.storeChanges(*store, before);
   apply(&before);
 }
@@ -48,7 +49,7 @@ void GameSettingsService::rememberWindow(const WindowPlace& place) {
   if (!GameSettings::validWindow(place) || settings_.window == place) return;
   const GameSettings before = settings_;
   settings_.window = place;
-  if (engine::PreferenceStore* store = scene_flow::preferences(world_))
+  if (engine::PreferenceStore* store = engine::preferences(world_))
     settings_.storeChanges(*store, before);
 }
 

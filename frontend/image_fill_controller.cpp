@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/constants.hpp"
@@ -19,7 +20,7 @@ void ImageFillController::onEnable() {
 }
 
 void ImageFillController::onStart() {
-  if (engine::PreferenceStore* prefs = scene_flow::preferences(world()))
+  if (engine::PreferenceStore* prefs = engine::preferences(world()))
     prefs->setInt("ShopFlowState", 0);
 }
 

@@ -19,7 +19,6 @@ class ImageFillController : public engine::Component {
   /// seconds of scaled game time from empty to `targetFillValue`
   float fillingTime = 2.0f;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("fillSlider", &ImageFillController::fillSlider)

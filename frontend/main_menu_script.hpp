@@ -32,7 +32,6 @@ class MainMenuScript : public engine::Component {
   /// Ends the game on the desktop.
   void exitGame();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("menuSettings", &MainMenuScript::menuSettings)

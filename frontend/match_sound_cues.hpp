@@ -41,7 +41,6 @@ class MatchSoundCues : public engine::Component {
   /// seconds of scaled time during which a second kick is not sounded
   float kickQuietTime = 0.15f;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("referee", &MatchSoundCues::referee)

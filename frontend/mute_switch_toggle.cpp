@@ -4,10 +4,10 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/toggle.hpp"
-#include "frontend/scene_flow.hpp"
 #include "frontend/sound_manager.hpp"
 
 engine::Toggle* MuteSwitchToggle::toggle() {
@@ -35,7 +35,7 @@ void MuteSwitchToggle::showBackground(bool on) {
 }
 
 bool MuteSwitchToggle::storedOn() const {
-  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  const engine::PreferenceStore* prefs = engine::preferences(world());
   return prefs != nullptr && prefs->getInt(storeKey_) == 1;
 }
 

@@ -16,7 +16,6 @@ class PauseMenuScript : public engine::Component {
   /// Reloads the match; its set-up puts the time scale back to 1.
   void restartGame();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.template method<const std::string&>("showPauseMenu", &PauseMenuScript::showPauseMenu)

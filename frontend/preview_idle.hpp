@@ -14,7 +14,6 @@ class PreviewIdle : public engine::Component {
   /// degrees per second of scaled time
   float turnSpeed = 30.0f;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("clip", &PreviewIdle::clip).field("turnSpeed", &PreviewIdle::turnSpeed);

@@ -19,7 +19,7 @@ class ResultMenuScript : public engine::Component, public ResultMenuScreen {
   void goToMainMenu();
   void restartGame();
 
-  /// Scene-file operations, by name (docs/layers.md); the win, lose and draw menus share them.
+  /// The win, lose and draw menus share these.
   template <class Type>
   static void bind(Type& type) {
     type.template method<const std::string&>("showPauseMenu", &ResultMenuScript::showPauseMenu)

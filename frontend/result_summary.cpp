@@ -6,11 +6,11 @@
 
 #include "engine/core/world.hpp"
 #include "engine/resources/resources.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "frontend/constants.hpp"
-#include "frontend/scene_flow.hpp"
 #include "match/match_trace.hpp"
 #include "match/team_list.hpp"
 
@@ -25,7 +25,7 @@ std::string pair(int local, int visiting) {
 }  // namespace
 
 void ResultSummary::onEnable() {
-  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  const engine::PreferenceStore* prefs = engine::preferences(world());
   std::vector<engine::Sprite*> flags;
   if (engine::Resources* res = engine::Resources::of(world()))
     flags = res->loadAll<engine::Sprite>(kFlagSheet);

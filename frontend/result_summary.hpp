@@ -22,7 +22,6 @@ class ResultSummary : public engine::Component {
   /// one line per figure, the user's side first
   engine::Text* figures = nullptr;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("homeFlag", &ResultSummary::homeFlag)

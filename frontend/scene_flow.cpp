@@ -4,7 +4,6 @@
 
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "engine/store/preference_service.hpp"
 
 namespace scene_flow {
 
@@ -28,11 +27,6 @@ void loadScene(engine::World& world, int buildPosition) {
 int sceneCount(const engine::World& world) {
   const engine::SceneManager* scenes = engine::SceneManager::of(world);
   return scenes != nullptr ? scenes->sceneCount() : 0;
-}
-
-engine::PreferenceStore* preferences(const engine::World& world) {
-  auto* service = world.system<engine::PreferenceService>();
-  return service != nullptr ? &service->store() : nullptr;
 }
 
 }  // namespace scene_flow

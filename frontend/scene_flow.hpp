@@ -3,12 +3,12 @@
 #include <string>
 
 namespace engine {
-class PreferenceStore;
 class World;
 }  // namespace engine
 
-/// How front-end components change scene and reach the store. A world without a scene manager
-/// or a store (a test bed of one component) gets an error line instead of a crash.
+/// How front-end components change scene (the store is `engine::preferences(world)`). A world
+/// without a scene manager or a store (a test bed of one component) gets an error line instead of a
+/// crash.
 namespace scene_flow {
 
 /// Asks the scene manager for the scene of this name; it loads at the end of the frame.
@@ -17,7 +17,5 @@ void loadScene(engine::World& world, const std::string& name);
 void loadScene(engine::World& world, int buildPosition);
 /// Loaded scenes (1 while one is loaded); 0 without a scene manager.
 int sceneCount(const engine::World& world);
-/// The world's preference store, or null when none is installed.
-engine::PreferenceStore* preferences(const engine::World& world);
 
 }  // namespace scene_flow

@@ -7,9 +7,9 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "frontend/game_settings_service.hpp"
-#include "frontend/scene_flow.hpp"
 
 SoundManager* SoundManager::Instance = nullptr;
 
@@ -47,7 +47,7 @@ void SoundManager::onCreate() {
     soundLookup.emplace(entry.soundId, entry.clip);
   }
 
-  const engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  const engine::PreferenceStore* prefs = engine::preferences(world());
   sfxMuted = prefs != nullptr && prefs->getInt(kSfxMutedKey) == 1;
   musicMuted = prefs != nullptr && prefs->getInt(kMusicMutedKey) == 1;
   sfxSource->setMute(sfxMuted);
@@ -136,7 +136,7 @@ void SoundManager::ResetCombo() {
 void SoundManager::ToggleSFX() {
   sfxMuted = !sfxMuted;
   if (sfxSource != nullptr) sfxSource->setMute(sfxMuted);
-  if (engine::PreferenceStore* prefs = scene_flow::preferences(world()))
+  if (engine::PreferenceStore* prefs = engine::preferences(world()))
     prefs->setInt(kSfxMutedKey, sfxMuted ? 1 : 0);
 }
 
@@ -150,7 +150,7 @@ void SoundManager::ToggleMusic() {
       musicSource->play();
     }
   }
-  if (engine::PreferenceStore* prefs = scene_flow::preferences(world())) {
+  if (engine::PreferenceStore* prefs = engine::preferences(world())) {
     prefs->setInt(kMusicMutedKey, musicMuted ? 1 : 0);
   }
 }

@@ -51,7 +51,6 @@ class SoundManager : public engine::Component {
   /// How many combo sounds the current run has played.
   int comboCount() const { return comboIndex; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("sfxSource", &SoundManager::sfxSource)

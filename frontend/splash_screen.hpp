@@ -26,7 +26,6 @@ class SplashScreen : public engine::Component {
   void LoadNextScene();
   void LoadSceneWithDelay();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("loadingPage", &SplashScreen::loadingPage)

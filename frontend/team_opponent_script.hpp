@@ -15,7 +15,6 @@ class TeamOpponentScript : public TeamSelectionScreen {
 
   TeamOpponentScript();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     TeamSelectionScreen::bind(type);

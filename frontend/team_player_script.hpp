@@ -14,7 +14,6 @@ class TeamPlayerScript : public TeamSelectionScreen {
 
   TeamPlayerScript();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     TeamSelectionScreen::bind(type);

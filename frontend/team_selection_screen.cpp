@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/resources/resources.hpp"
+#include "engine/store/preference_service.hpp"
 #include "engine/store/preference_store.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -64,7 +65,7 @@ void TeamSelectionScreen::showCurrentTeam() {
   if (teamPlace != nullptr)
     teamPlace->text = std::to_string(currentIndex + 1) + " / " + std::to_string(kTeams.size());
 
-  engine::PreferenceStore* prefs = scene_flow::preferences(world());
+  engine::PreferenceStore* prefs = engine::preferences(world());
   if (prefs == nullptr) {
     spdlog::error("{} has no preference store; the team choice cannot reach the match", typeName());
     return;

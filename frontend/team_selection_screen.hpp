@@ -28,7 +28,7 @@ class TeamSelectionScreen : public engine::Component {
   void nextScreen();
   void previousScreen();
 
-  /// Scene-file fields and operations, by name (docs/layers.md); the two screens add their own.
+  /// The two selection screens add their own fields after these.
   template <class Type>
   static void bind(Type& type) {
     type.field("teamName", &TeamSelectionScreen::teamName)

@@ -28,7 +28,6 @@ class TimerLoading : public engine::Component {
   /// p (0..1) as a whole percentage, halves going to the even neighbour (0.125 gives 12).
   static int percentOf(float p);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("counterText", &TimerLoading::counterText)

@@ -2,22 +2,18 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/component.hpp"
-#include "match/line_watch.hpp"
+#include "match/line_volume.hpp"
 
 namespace engine {
 class GameObject;
 class Transform;
 }  // namespace engine
 
-class Sphere;
-class InGameState_Script;
-
 /// The volume along one goal line ("Corner_Oponent" at the visitors' end). A ball crossing it in
 /// open play hands the referee a corner or goal kick, and so does one found beyond it once open
 /// play runs or one that a restart's kick sent over it (LineWatch); a player without the ball
 /// crossing it is sent home and is unselectable for half a second.
-class Corner_Script : public engine::Component {
+class Corner_Script : public LineVolume {
  public:
   engine::Transform* downPosition = nullptr;
   engine::Transform* upPosition = nullptr;
@@ -26,9 +22,7 @@ class Corner_Script : public engine::Component {
   /// goal-kick spot; its rotation is the kicking goalkeeper's facing
   engine::Transform* point_goalkick = nullptr;
   engine::GameObject* goalKeeper = nullptr;
-  Sphere* sphere = nullptr;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("downPosition", &Corner_Script::downPosition)
@@ -40,15 +34,7 @@ class Corner_Script : public engine::Component {
   }
 
  protected:
-  void onStart() override;
-  void onFixedUpdate() override;
-  void onTriggerEnter(engine::Collider& other) override;
-  void onTriggerStay(engine::Collider& other) override;
-
- private:
-  /// Hands the referee the restart for a ball out at `ball`.
-  void ballOut(glm::vec3 ball);
-
-  InGameState_Script* inGame_ = nullptr;
-  LineWatch watch_;
+  /// A corner or a goal kick (the referee tells which from the last touch), from the nearer
+  /// corner spot.
+  void ballOut(glm::vec3 ball) override;
 };

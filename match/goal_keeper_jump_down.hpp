@@ -9,7 +9,6 @@ class GoalKeeperJump_Down : public engine::Component {
  public:
   GoalKeeper_Script* goalKeeper = nullptr;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("goalKeeper", &GoalKeeperJump_Down::goalKeeper);

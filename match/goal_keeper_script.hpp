@@ -41,7 +41,6 @@ class GoalKeeper_Script : public engine::Component {
   /// with the ball in his hands does not dive.
   bool ballInHands() const;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("state", &GoalKeeper_Script::state)

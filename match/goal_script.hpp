@@ -35,7 +35,6 @@ class Goal_Script : public engine::Component {
   engine::MeshFilter* red = nullptr;
   std::vector<glm::vec3> arrayOriginalVertices;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("sphere", &Goal_Script::sphere)

@@ -42,11 +42,6 @@ Player_Script* scriptOf(engine::GameObject* object) {
   return object != nullptr ? object->getComponent<Player_Script>() : nullptr;
 }
 
-engine::PreferenceStore* preferences(const engine::World& world) {
-  auto* service = world.system<engine::PreferenceService>();
-  return service != nullptr ? &service->store() : nullptr;
-}
-
 }  // namespace
 
 void InGameState_Script::onStart() {
@@ -64,7 +59,7 @@ void InGameState_Script::onStart() {
 }
 
 void InGameState_Script::initialize() {
-  engine::PreferenceStore* prefs = preferences(world());
+  engine::PreferenceStore* prefs = engine::preferences(world());
   const std::string localKit =
       prefs != nullptr ? prefs->getString(PreferenceKeys::SELECTED_TEAM_PLAYER) : "";
   const std::string visitingKit =
@@ -183,7 +178,7 @@ void InGameState_Script::handlePlaying() {
     // by its resume button comes back. The store only needs writing when the score differs
     // from what is already there.
     if (!scoreStored_ || storedLocal_ != score_local || storedVisiting_ != score_visiting) {
-      if (engine::PreferenceStore* prefs = preferences(world())) {
+      if (engine::PreferenceStore* prefs = engine::preferences(world())) {
         prefs->setValues({{PreferenceKeys::SCORE_LOCAL, score_local},
                           {PreferenceKeys::SCORE_VISIT, score_visiting}});
       }

@@ -100,7 +100,6 @@ class InGameState_Script : public engine::Component {
   void PutPlayersInCornerArea(const std::vector<engine::GameObject*>& arrayPlayers,
                               TypePlayer type);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("passer", &InGameState_Script::passer)

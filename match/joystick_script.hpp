@@ -28,7 +28,6 @@ class Joystick_Script : public engine::Component {
 
   bool isFingerDown() const { return lastFingerId != -1; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("touchPad", &Joystick_Script::touchPad)
@@ -50,7 +49,6 @@ class Jump_Button : public engine::Component {
  public:
   engine::GameObject* player = nullptr;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("player", &Jump_Button::player);

@@ -18,7 +18,6 @@ class MatchClock : public engine::Component {
   /// game seconds per scaled real second
   float TRANSFORM_TIME = 1.0f;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("timeMatch", &MatchClock::timeMatch)

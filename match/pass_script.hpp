@@ -15,7 +15,6 @@ class Pass_Script : public engine::Component {
   void PassButton(bool boo);
   void passButtonPress();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("sphere", &Pass_Script::sphere)

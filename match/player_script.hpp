@@ -63,7 +63,6 @@ class Player_Script : public engine::Component {
   int barPositionPixels() const { return barPosition; }
   engine::Animation* animation() const { return animation_; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("type", &Player_Script::type)

@@ -18,7 +18,6 @@ class Shoot_Script : public engine::Component {
   void OnPointerExit();
   void shootButtonPress();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("sphere", &Shoot_Script::sphere)

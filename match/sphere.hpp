@@ -49,7 +49,6 @@ class Sphere : public engine::Component {
   /// The ball's rigid body (found at start-up).
   engine::Rigidbody* body() const { return body_; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("owner", &Sphere::owner)

@@ -159,7 +159,6 @@ class AdController : public engine::Component {
   /// so that this layer needs no more of it than enabling). Throws when the object has none.
   static engine::Component* loadingBarOn(engine::GameObject* object);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.template property<engine::GameObject*>(

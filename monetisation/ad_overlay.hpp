@@ -35,7 +35,6 @@ class AdOverlay : public engine::Component {
   /// takes).
   static int canvasWidth(const engine::World& world);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("clearance", &AdOverlay::clearance);

@@ -38,7 +38,6 @@ class AdmobManager : public AdUnitScript {
   /// Removes every collapsible banner made so far.
   void DestroyCollapsibleBanners();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("rewardVideoNotAvailablePopUp", &AdmobManager::rewardVideoNotAvailablePopUp)

@@ -99,7 +99,6 @@ class AdmobManagerScript : public engine::Component {
   /// Clears `isAdIsShowing`; an app-open request held back meanwhile is shown now.
   void ClearAdIsShowing();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("adController", &AdmobManagerScript::adController)

@@ -11,7 +11,6 @@ class CallBacksController : public engine::Component {
 
   void CallBackVideoWatched();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.method("CallBackVideoWatched", &CallBacksController::CallBackVideoWatched);

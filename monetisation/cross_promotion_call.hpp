@@ -12,7 +12,6 @@ class CrossPromotionCall : public engine::Component {
 
   void ShowCrossPromotionAd();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.method("ShowCrossPromotionAd", &CrossPromotionCall::ShowCrossPromotionAd);

@@ -71,7 +71,6 @@ class FirebaseManager : public engine::Component {
   void LogSnakeEvent(int n);
   void CallRemoteConfigEvent();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("displayText", &FirebaseManager::displayText)

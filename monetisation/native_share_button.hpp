@@ -18,7 +18,6 @@ class NativeShareButton : public engine::Component {
   /// https://<store host>/store/apps/details?id=<this game's id>
   static std::string shareLink();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.method("ShareScreenshot", &NativeShareButton::ShareScreenshot)

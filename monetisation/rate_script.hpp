@@ -43,7 +43,6 @@ class RateScript : public engine::Component {
   void RateGame(int count);
   void OnSubmitRating();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("ratePopUp", &RateScript::ratePopUp)

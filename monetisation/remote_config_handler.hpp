@@ -64,7 +64,6 @@ class RemoteConfigHandler : public engine::Component {
   void SignInAnonymously(std::function<void()> next);
   void FetchConfigsAsync();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("BannerAd", &RemoteConfigHandler::BannerAd)

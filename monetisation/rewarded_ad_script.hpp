@@ -31,7 +31,6 @@ class RewardedAdScript : public AdUnitScript {
   /// The notice's button: takes the notice down.
   void HideRewardVideoNotAvailablePopUp();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("rewardVideoNotAvailablePopUp", &RewardedAdScript::rewardVideoNotAvailablePopUp)

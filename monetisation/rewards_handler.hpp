@@ -19,7 +19,6 @@ class RewardsHandler : public engine::Component {
   /// Does nothing: no video is offered for coins.
   void OnWatchVideoForCoins();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("channelUrl", &RewardsHandler::channelUrl)

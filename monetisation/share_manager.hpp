@@ -35,7 +35,6 @@ class ShareManager : public engine::Component {
   /// The message a share of `text` and `url` composes: text, line feed, link.
   static std::string composeMessage(const std::string& text, const std::string& url);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("whatsAppOnlyText", &ShareManager::whatsAppOnlyText)

@@ -19,7 +19,6 @@ class ShowConsentForm : public engine::Component {
   void ShowPrivacyOptionsForm();
   void UpdatePrivacyButton();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("_privacyButton", &ShowConsentForm::_privacyButton)

@@ -16,7 +16,6 @@ class Camera_Script : public engine::Component {
   /// world-space offset from the target to the resting point
   glm::vec3 targetOffsetPos{0.0f};
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("target", &Camera_Script::target)

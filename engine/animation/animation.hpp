@@ -53,7 +53,6 @@ class Animation : public Component {
   /// as objects created during a frame take part from the next one.
   bool started() const { return started_; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("clips", &Animation::clips);

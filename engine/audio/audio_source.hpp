@@ -33,7 +33,6 @@ class AudioSource : public Component {
   bool isPlaying() const;
   void setMute(bool on);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("clip", &AudioSource::clip)

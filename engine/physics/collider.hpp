@@ -34,7 +34,7 @@ class Collider : public Component {
   /// The scaled geometry the simulation builds this volume from.
   virtual ColliderShape shape() const = 0;
 
-  /// Scene-file fields every volume has, by name (docs/layers.md); each kind adds its own.
+  /// The fields every volume has; each kind adds its own.
   template <class Type>
   static void bind(Type& type) {
     type.field("isTrigger", &Collider::isTrigger)

@@ -72,7 +72,7 @@ class Rigidbody : public Component {
   glm::quat rotation() const;
   void setRotation(glm::quat q);
 
-  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  /// Range-checked where a value must be.
   template <class Type>
   static void bind(Type& type) {
     type.template property<Positive>("mass", [](Rigidbody& r, Positive v) { r.mass = v.value; })

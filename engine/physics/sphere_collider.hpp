@@ -13,7 +13,7 @@ class SphereCollider : public Collider {
 
   ColliderShape shape() const override;
 
-  /// Scene-file fields, by name (docs/layers.md); range-checked where a value must be.
+  /// Range-checked where a value must be.
   template <class Type>
   static void bind(Type& type) {
     Collider::bind(type);

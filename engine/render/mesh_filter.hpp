@@ -18,7 +18,6 @@ class MeshFilter : public Component {
   Mesh* ownMesh();
   bool ownsMesh() const { return owned_ != nullptr && owned_ == mesh; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("mesh", &MeshFilter::mesh);

@@ -25,7 +25,6 @@ class MeshRenderer : public Component {
   Material* instanceMaterial();
   bool ownsMaterial() const { return owned_ != nullptr && owned_ == material; }
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("material", &MeshRenderer::material)

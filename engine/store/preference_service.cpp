@@ -18,9 +18,14 @@ PreferenceService& PreferenceService::install(World& world, std::filesystem::pat
 }
 
 PreferenceStore& PreferenceService::of(const World& world) {
-  PreferenceService* service = world.system<PreferenceService>();
-  if (service == nullptr) throw std::logic_error("no preference store is installed in this world");
-  return service->store_;
+  PreferenceStore* store = preferences(world);
+  if (store == nullptr) throw std::logic_error("no preference store is installed in this world");
+  return *store;
+}
+
+PreferenceStore* preferences(const World& world) {
+  auto* service = world.system<PreferenceService>();
+  return service != nullptr ? &service->store() : nullptr;
 }
 
 }  // namespace engine

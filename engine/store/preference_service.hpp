@@ -8,7 +8,8 @@
 namespace engine {
 
 /// Gives game code the world's preference store. The application installs it once at start-up
-/// with the file to use; components reach it with `PreferenceService::of(world())`.
+/// with the file to use; components reach it with `preferences(world())`, or with
+/// `PreferenceService::of(world())` where a world without one is a fault.
 class PreferenceService : public EngineSystem {
  public:
   explicit PreferenceService(std::filesystem::path file) : store_(std::move(file)) {}
@@ -24,5 +25,8 @@ class PreferenceService : public EngineSystem {
  private:
   PreferenceStore store_;
 };
+
+/// The world's preference store, or null when none is installed (a test bed of one component).
+PreferenceStore* preferences(const World& world);
 
 }  // namespace engine

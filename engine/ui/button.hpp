@@ -17,7 +17,6 @@ class Button : public Component {
   /// Runs onClick when the button is interactable and active; what a completed press does.
   void click();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("interactable", &Button::interactable)

@@ -49,7 +49,6 @@ class Canvas : public Component {
   /// The canvas rectangle in reference pixels (the screen divided by the scale).
   glm::vec2 size() const;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("referenceResolution", &Canvas::referenceResolution)

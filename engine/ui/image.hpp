@@ -40,7 +40,6 @@ class Image : public Component {
   /// The part of screenRect that shows: all of it for Simple, the left fillAmount for Filled.
   glm::vec4 visibleScreenRect() const;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("colour", &Image::colour)

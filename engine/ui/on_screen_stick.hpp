@@ -41,7 +41,6 @@ class OnScreenStick : public Component {
   /// The stick's value for a finger `offset` reference pixels from its centre (x right, y up).
   static glm::vec2 valueFor(glm::vec2 offset, float movementRange, float deadZone);
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("movementRange", &OnScreenStick::movementRange)

@@ -23,7 +23,6 @@ class PointerEvents : public Component {
   /// Removes every listener of every event.
   void clear();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("onPointerEnter", &PointerEvents::onPointerEnter)

@@ -40,7 +40,6 @@ class RectLayout : public Component {
   /// The canvas this widget is laid out on, or null when it has none above it.
   Canvas* canvas() const;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("anchorMin", &RectLayout::anchorMin)

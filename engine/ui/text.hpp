@@ -31,7 +31,6 @@ class Text : public Component {
   /// Whether the label catches pointers (and so hides widgets below it from them).
   bool raycastTarget = true;
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("text", &Text::text)

@@ -28,7 +28,6 @@ class Toggle : public Component {
   /// Flips the state when interactable and active; what a completed press does.
   void click();
 
-  /// Scene-file fields and operations, by name (docs/layers.md).
   template <class Type>
   static void bind(Type& type) {
     type.field("interactable", &Toggle::interactable)

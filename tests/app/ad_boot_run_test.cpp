@@ -102,7 +102,7 @@ TEST(AdBootRun, WithEveryFailureRateAtOneEachPlacementFailsWithItsErrorAndTheGam
         EXPECT_EQ(adLine(*r, format, event), r->events.size()) << format << " " << event;
     }
     const std::string network = "Code: 2, Message: Network error: the request did not go through.";
-    for (const std::string line :
+    for (const std::string& line :
          {"Banner view failed to load an ad with error : " + network,
           "Medium Banner failed to load: " + network, "App open ad failed to load: " + network,
           std::string("App open ad is not ready yet."),

@@ -444,7 +444,9 @@ int asUnprivilegedChild(const std::function<int()>& check) {
 }
 
 void giveToNobody(const fs::path& path) {
-  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
 }
 
 // The unprivileged child must be able to walk down to the test's files.

@@ -39,7 +39,7 @@ std::shared_ptr<const engine::ClipSet> restartClips(const FixtureClips& lengths 
 struct MatchFixtureOptions {
   int localPlayers = 3;
   int visitingPlayers = 3;
-  FixtureClips clips;
+  FixtureClips clips{};
   /// the world's asset folder
   std::filesystem::path assets = NUTMEG_ASSET_DIR;
 };

@@ -60,7 +60,9 @@ TEST(MessagingTest, MessagesComeOnceAndBadAnswersAreNamed) {
               0);
     w.frames(10);
     EXPECT_EQ(from.size(), c.messages);
-    if (c.messages == 2) EXPECT_EQ(from, (std::vector<std::string>{"studio", "news"}));
+    if (c.messages == 2) {
+      EXPECT_EQ(from, (std::vector<std::string>{"studio", "news"}));
+    }
   }
 }
 

@@ -96,8 +96,9 @@ TEST(MainThreadHandoff, TheDeliveryWorkerPostsEachAnswerOnceItsTimeHasCome) {
   // Answers due at the same time keep their order per thread.
   for (size_t a = 0; a < seen.size(); ++a) {
     for (size_t b = a + 1; b < seen.size(); ++b) {
-      if (seen[a].thread == seen[b].thread && seen[a].due == seen[b].due)
+      if (seen[a].thread == seen[b].thread && seen[a].due == seen[b].due) {
         EXPECT_LT(seen[a].index, seen[b].index);
+      }
     }
   }
 }
