@@ -158,6 +158,41 @@ void InGameState_Script::onUpdate() {
   }
 }
 
+void InGameState_Script::ballOverTouchLine(glm::vec3 crossing) {
+  timeToChangeState = RESTART_DELAY;
+  state = InGameState::THROW_IN;
+  // Where the ball crossed is where the throw is taken from.
+  positionSide = crossing;
+}
+
+void InGameState_Script::ballOverGoalLine(const GoalLine& line) {
+  timeToChangeState = RESTART_DELAY;
+  areaCorner = line.area;
+  goal_kick = line.goalKickSpot;
+  goalKeeper = line.keeper;
+  cornerTrigger = line.volume;
+  cornerSource = line.cornerSpot;
+  state = InGameState::CORNER;
+}
+
+void InGameState_Script::goalScored(std::optional<Side> scorer) {
+  if (scorer && state != InGameState::GOAL) {
+    scoredbylocal = *scorer == Side::LOCAL;
+    scoredbyvisiting = *scorer == Side::VISITING;
+    if (*scorer == Side::LOCAL) {
+      score_local += 1;
+    } else {
+      score_visiting += 1;
+    }
+  }
+  timeToChangeState = RESTART_DELAY;
+  state = InGameState::GOAL;
+}
+
+void InGameState_Script::kickOffTaken() { state = InGameState::PLAYING; }
+
+void InGameState_Script::touchedBy(engine::GameObject& toucher) { lastTouched = &toucher; }
+
 void InGameState_Script::handlePlaying() {
   const std::int32_t m = scorerTime != nullptr ? scorerTime->minutes : 0;
   if (m >= 45 && bFirstHalf == 0) bFirstHalf = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/core/action.hpp"
@@ -24,12 +25,27 @@ class GoalKeeper_Script;
 class Sphere;
 class MatchClock;
 
+/// The goal line the ball went over, as its volume knows it: what a corner or a goal kick there
+/// is taken from.
+struct GoalLine {
+  /// the goal line's volume; tagged "Corner_Oponent" at the visitors' end
+  engine::GameObject* volume = nullptr;
+  /// the corner spot nearer to where the ball went out
+  engine::Transform* cornerSpot = nullptr;
+  /// the penalty area in front of the line (carries a box volume)
+  engine::GameObject* area = nullptr;
+  /// goal-kick spot; its rotation is the kicking goalkeeper's facing
+  engine::Transform* goalKickSpot = nullptr;
+  /// the goalkeeper who defends this end
+  engine::GameObject* keeper = nullptr;
+};
+
 /// The referee of one match; sits on the main camera object ("MainCamera").
 ///
 /// Owns the match phase `state`, the score, the halves and the end of the match, and stages
-/// every restart (kick-off, throw-in, corner, goal kick). The pitch volumes write `state`,
-/// `timeToChangeState` and the restart fields; players and goalkeepers write `lastTouched`; the
-/// kicking-off player sets `PLAYING`. Scene references are set up with the scene.
+/// every restart (kick-off, throw-in, corner, goal kick). It alone writes its fields once the
+/// scene has set them up: the pitch volumes, the players and the goalkeepers tell it what
+/// happened through the calls below, and everything else only reads (docs/match.md).
 class InGameState_Script : public engine::Component {
  public:
   Player_Script* passer = nullptr;
@@ -90,6 +106,23 @@ class InGameState_Script : public engine::Component {
   static constexpr float DROP_INSET = 2.0f;
   /// seconds; the frame the restart aim was tuned at (60 frames a second)
   static constexpr float AIM_FRAME = 1.0f / 60.0f;
+
+  /// The ball went over a touch line at `crossing`: a throw-in from there, staged after
+  /// RESTART_DELAY.
+  void ballOverTouchLine(glm::vec3 crossing);
+  /// The ball went over `line` outside the goal: a corner or a goal kick, whichever the last
+  /// touch gives, staged after RESTART_DELAY.
+  void ballOverGoalLine(const GoalLine& line);
+  /// The ball went into a goal; `scorer` is the side it counts for, none when the goal's
+  /// keeper is unknown. A ball that bounces out of the net and back in before the referee has
+  /// handled the goal is the same goal and is not counted again. The kick-off follows after
+  /// RESTART_DELAY and timeToKickOff.
+  void goalScored(std::optional<Side> scorer);
+  /// The kicking-off player has played the ball: open play.
+  void kickOffTaken();
+  /// `toucher` (a player or a goalkeeper) touched the ball; the side that did not touch it last
+  /// takes the next restart.
+  void touchedBy(engine::GameObject& toucher);
 
   /// Reads the stored team choices, hides the win and lose menus, starts or stops the own sound
   /// source, resets the time scale, applies kits and flags.
