@@ -35,9 +35,9 @@ void InGameState_Script::onStart() {
   keeper = world().findWithTag(Tags::GOAL_KEEPER);
   keeper_oponent = world().findWithTag(Tags::GOAL_KEEPER_OPONENT);
 
-  state = InGameState::PREPARE_TO_KICK_OFF;
-  bFirstHalf = 0;
-  lastHandled_ = state;
+  state_ = InGameState::PREPARE_TO_KICK_OFF;
+  bFirstHalf_ = 0;
+  lastHandled_ = state_;
 
   initialize();
   onMatchStarted();
@@ -81,13 +81,13 @@ float InGameState_Script::aimStep() const {
 }
 
 void InGameState_Script::onUpdate() {
-  timeToChangeState -= frameTime();
-  if (!(timeToChangeState < 0.0f)) return;
+  timeToChangeState_ -= frameTime();
+  if (!(timeToChangeState_ < 0.0f)) return;
 
-  if (state != lastHandled_) notStagedFor_ = 0.0f;
-  lastHandled_ = state;
+  if (state_ != lastHandled_) notStagedFor_ = 0.0f;
+  lastHandled_ = state_;
 
-  switch (state) {
+  switch (state_) {
     case InGameState::PLAYING:
       handlePlaying();
       break;
@@ -139,45 +139,45 @@ void InGameState_Script::onUpdate() {
 }
 
 void InGameState_Script::ballOverTouchLine(glm::vec3 crossing) {
-  timeToChangeState = RESTART_DELAY;
-  state = InGameState::THROW_IN;
+  timeToChangeState_ = RESTART_DELAY;
+  state_ = InGameState::THROW_IN;
   // Where the ball crossed is where the throw is taken from.
-  positionSide = crossing;
+  positionSide_ = crossing;
 }
 
 void InGameState_Script::ballOverGoalLine(const GoalLine& line) {
-  timeToChangeState = RESTART_DELAY;
-  areaCorner = line.area;
-  goal_kick = line.goalKickSpot;
-  goalKeeper = line.keeper;
-  cornerTrigger = line.volume;
-  cornerSource = line.cornerSpot;
-  state = InGameState::CORNER;
+  timeToChangeState_ = RESTART_DELAY;
+  areaCorner_ = line.area;
+  goal_kick_ = line.goalKickSpot;
+  goalKeeper_ = line.keeper;
+  cornerTrigger_ = line.volume;
+  cornerSource_ = line.cornerSpot;
+  state_ = InGameState::CORNER;
 }
 
 void InGameState_Script::goalScored(std::optional<Side> scorer) {
-  if (scorer && state != InGameState::GOAL) {
-    scoredbylocal = *scorer == Side::LOCAL;
-    scoredbyvisiting = *scorer == Side::VISITING;
+  if (scorer && state_ != InGameState::GOAL) {
+    scoredbylocal_ = *scorer == Side::LOCAL;
+    scoredbyvisiting_ = *scorer == Side::VISITING;
     if (*scorer == Side::LOCAL) {
-      score_local += 1;
+      score_local_ += 1;
     } else {
-      score_visiting += 1;
+      score_visiting_ += 1;
     }
   }
-  timeToChangeState = RESTART_DELAY;
-  state = InGameState::GOAL;
+  timeToChangeState_ = RESTART_DELAY;
+  state_ = InGameState::GOAL;
 }
 
-void InGameState_Script::kickOffTaken() { state = InGameState::PLAYING; }
+void InGameState_Script::kickOffTaken() { state_ = InGameState::PLAYING; }
 
-void InGameState_Script::touchedBy(engine::GameObject& toucher) { lastTouched = &toucher; }
+void InGameState_Script::touchedBy(engine::GameObject& toucher) { lastTouched_ = &toucher; }
 
 void InGameState_Script::handlePlaying() {
   const std::int32_t m = scorerTime != nullptr ? scorerTime->minutes : 0;
-  if (m >= 45 && bFirstHalf == 0) bFirstHalf = 1;
+  if (m >= 45 && bFirstHalf_ == 0) bFirstHalf_ = 1;
 
-  if (m >= 46 && bFirstHalf == 1) {
+  if (m >= 46 && bFirstHalf_ == 1) {
     if (sphere != nullptr && center != nullptr) sphere->transform().setPosition(center->position());
     for (const auto* team : {&players, &oponents}) {
       for (engine::GameObject* p : *team) {
@@ -185,34 +185,34 @@ void InGameState_Script::handlePlaying() {
         if (engine::Animation* anim = animationOf(p)) anim->play(kRestClip);
       }
     }
-    bFirstHalf = 2;
-    scoredbylocal = true;
-    scoredbyvisiting = false;
-    state = InGameState::PREPARE_TO_KICK_OFF;
+    bFirstHalf_ = 2;
+    scoredbylocal_ = true;
+    scoredbyvisiting_ = false;
+    state_ = InGameState::PREPARE_TO_KICK_OFF;
     if (MatchEventLog* log = MatchEvents::of(world())) log->half("half_time");
   }
 
-  if (m >= 91 && bFirstHalf == 2) {
+  if (m >= 91 && bFirstHalf_ == 2) {
     // The result stays on screen: at time scale 0 this runs again every frame, so a menu hidden
     // by its resume button comes back. The store only needs writing when the score differs
     // from what is already there.
-    if (!scoreStored_ || storedLocal_ != score_local || storedVisiting_ != score_visiting) {
+    if (!scoreStored_ || storedLocal_ != score_local_ || storedVisiting_ != score_visiting_) {
       if (engine::PreferenceStore* prefs = preferences(world())) {
-        prefs->setValues({{PreferenceKeys::SCORE_LOCAL, score_local},
-                          {PreferenceKeys::SCORE_VISIT, score_visiting}});
+        prefs->setValues({{PreferenceKeys::SCORE_LOCAL, score_local_},
+                          {PreferenceKeys::SCORE_VISIT, score_visiting_}});
       }
       scoreStored_ = true;
-      storedLocal_ = score_local;
-      storedVisiting_ = score_visiting;
+      storedLocal_ = score_local_;
+      storedVisiting_ = score_visiting_;
     }
     world().time().setTimeScale(0.0f);
     if (!fullTimeReported_) {
       fullTimeReported_ = true;
       if (MatchEventLog* log = MatchEvents::of(world())) log->half("full_time");
     }
-    if (score_local == score_visiting) {
+    if (score_local_ == score_visiting_) {
       showResultMenu(drawMenu, "draw");
-    } else if (score_local > score_visiting) {
+    } else if (score_local_ > score_visiting_) {
       showResultMenu(winMenu, "win");
     } else {
       showResultMenu(loseMenu, "lose");
@@ -221,7 +221,8 @@ void InGameState_Script::handlePlaying() {
 }
 
 void InGameState_Script::showResultMenu(engine::GameObject* menu, const char* kind) {
-  if (MatchEventLog* log = MatchEvents::of(world())) log->result(kind, score_local, score_visiting);
+  if (MatchEventLog* log = MatchEvents::of(world()))
+    log->result(kind, score_local_, score_visiting_);
   if (menu == nullptr) return;
   for (const auto& component : menu->components()) {
     if (auto* screen = dynamic_cast<ResultMenuScreen*>(component.get())) {
@@ -262,7 +263,7 @@ void InGameState_Script::releaseBall(glm::vec3 force, engine::GameObject* kicker
   engine::Rigidbody* body = ballBody();
   if (body == nullptr || !body->kinematic()) return;
   // The taker's kick is his touch: a restart he sends straight out goes to the other side.
-  if (kicker != nullptr) lastTouched = kicker;
+  if (kicker != nullptr) lastTouched_ = kicker;
   body->setKinematic(false);
   body->setVelocity(glm::vec3(0.0f));
   body->setAngularVelocity(glm::vec3(0.0f));
@@ -310,7 +311,7 @@ void InGameState_Script::dropBall(glm::vec3 spot) {
   candidateToThrowIn = nullptr;
   spdlog::warn("restart at ({:.2f}, {:.2f}) found no taker for {:.0f} s; ball dropped, play on",
                spot.x, spot.z, TAKER_SEARCH_LIMIT);
-  state = InGameState::PLAYING;
+  state_ = InGameState::PLAYING;
 }
 
 // Puts a throw-in or corner taker on his spot: a visiting taker is unselectable for a second and
@@ -337,7 +338,7 @@ void InGameState_Script::stageTaker(Player_Script& taker, glm::vec3 spot, bool v
 
 void InGameState_Script::handleRestartDone() {
   if (Player_Script* player = taker()) player->state = Player_State::MOVE_AUTOMATIC;
-  state = InGameState::PLAYING;
+  state_ = InGameState::PLAYING;
 }
 
 engine::GameObject* InGameState_Script::SearchPlayerNearBall(

@@ -21,12 +21,12 @@ bool InGameState_Script::localSideTouchedLast() const {
 }
 
 void InGameState_Script::handleCorner() {
-  whoLastTouched = lastTouched;
+  whoLastTouched = lastTouched_;
   const bool local = localSideTouchedLast();
   const bool visitorsGoalLine =
-      cornerTrigger != nullptr && cornerTrigger->compareTag("Corner_Oponent");
+      cornerTrigger_ != nullptr && cornerTrigger_->compareTag("Corner_Oponent");
   if (visitorsGoalLine == local) {
-    state = InGameState::GOAL_KICK;
+    state_ = InGameState::GOAL_KICK;
     return;
   }
 
@@ -44,21 +44,21 @@ void InGameState_Script::handleCorner() {
     candidateToThrowIn = SearchPlayerNearBall(players);
   }
   Player_Script* kicker = taker();
-  if (kicker == nullptr || cornerSource == nullptr) {
-    restartNotStaged(cornerSource != nullptr ? cornerSource->position()
-                                             : sphere->transform().position());
+  if (kicker == nullptr || cornerSource_ == nullptr) {
+    restartNotStaged(cornerSource_ != nullptr ? cornerSource_->position()
+                                              : sphere->transform().position());
     return;
   }
   notStagedFor_ = 0.0f;
 
   engine::Transform& body = kicker->transform();
-  stageTaker(*kicker, cornerSource->position(), local, Player_State::CORNER_KICK);
+  stageTaker(*kicker, cornerSource_->position(), local, Player_State::CORNER_KICK);
 
-  holdBallAt(cornerSource->position());
+  holdBallAt(cornerSource_->position());
   target_throw_in = body.position() + body.forward();
   if (engine::Animation* anim = animationOf(candidateToThrowIn)) anim->play(kRestClip);
   if (MatchEventLog* log = MatchEvents::of(world())) log->taker("corner", *candidateToThrowIn);
-  state = InGameState::CORNER_CHASING;
+  state_ = InGameState::CORNER_CHASING;
 }
 
 void InGameState_Script::handleCornerChasing() {
@@ -74,7 +74,7 @@ void InGameState_Script::handleCornerChasing() {
     target_throw_in += transform().right() * aimStep();
     if (sphere->bPassButton) {
       if (anim != nullptr) anim->play(kBackwardsClip);
-      state = InGameState::CORNER_DOING;
+      state_ = InGameState::CORNER_DOING;
     }
   } else {
     timeToSaqueOponent -= frameTime();
@@ -82,7 +82,7 @@ void InGameState_Script::handleCornerChasing() {
       timeToSaqueOponent = 3.0f;
       if (engine::Rigidbody* body = ballBody()) body->setKinematic(true);
       if (anim != nullptr) anim->play(kBackwardsClip);
-      state = InGameState::CORNER_DOING;
+      state_ = InGameState::CORNER_DOING;
     }
   }
 }
@@ -95,7 +95,7 @@ void InGameState_Script::handleCornerDoing() {
   engine::Animation* anim = animationOf(candidateToThrowIn);
   if (anim == nullptr || !anim->isPlaying(kBackwardsClip)) {
     if (anim != nullptr) anim->play(kCornerClip);
-    state = InGameState::CORNER_DOING_2;
+    state_ = InGameState::CORNER_DOING_2;
   }
 }
 
@@ -108,14 +108,14 @@ void InGameState_Script::handleCornerDoing2() {
   if (clip != nullptr && clip->normalizedTime() >= 0.5f) releaseBall(force, candidateToThrowIn);
   if (anim == nullptr || !anim->isPlaying(kCornerClip)) {
     releaseBall(force, candidateToThrowIn);
-    state = InGameState::CORNER_DONE;
+    state_ = InGameState::CORNER_DONE;
   }
 }
 
 void InGameState_Script::PutPlayersInCornerArea(
     const std::vector<engine::GameObject*>& arrayPlayers, TypePlayer type) {
-  if (areaCorner == nullptr) return;
-  const auto* box = areaCorner->getComponent<engine::BoxCollider>();
+  if (areaCorner_ == nullptr) return;
+  const auto* box = areaCorner_->getComponent<engine::BoxCollider>();
   if (box == nullptr) return;
   const engine::Bounds bounds = box->bounds();
   const glm::vec3 lo = bounds.min();

@@ -30,7 +30,7 @@ void InGameState_Script::handleGoal() {
   timeToKickOff -= frameTime();
   if (!(timeToKickOff < 0.0f)) return;
   timeToKickOff = 4.0f;
-  state = InGameState::PREPARE_TO_KICK_OFF;
+  state_ = InGameState::PREPARE_TO_KICK_OFF;
 }
 
 void InGameState_Script::handlePrepareToKickOff() {
@@ -57,7 +57,7 @@ void InGameState_Script::handlePrepareToKickOff() {
     sphere->owner = &kicker->gameObject();
     if (MatchEventLog* log = MatchEvents::of(world())) log->taker("kick_off", kicker->gameObject());
   };
-  if (scoredbyvisiting || scoredbylocal) {
+  if (scoredbyvisiting_ || scoredbylocal_) {
     // The kick-off starts with a free ball whatever came before: half time may find it in a
     // keeper's hands, and a keeper's wind-up may have carried it, still held, into his own goal.
     // A ball left kinematic would stay on the spot for the rest of the match.
@@ -65,8 +65,8 @@ void InGameState_Script::handlePrepareToKickOff() {
     if (engine::Rigidbody* body = ballBody()) body->setKinematic(false);
     ball.setPosition(spot);
   }
-  if (scoredbyvisiting) placeKicker(passer, passed, glm::vec3(0.0f, 0.0f, 1.0f));
-  if (scoredbylocal) placeKicker(passer_oponent, passed_oponent, glm::vec3(0.0f, 0.0f, -1.0f));
-  scoredbylocal = false;
-  scoredbyvisiting = false;
+  if (scoredbyvisiting_) placeKicker(passer, passed, glm::vec3(0.0f, 0.0f, 1.0f));
+  if (scoredbylocal_) placeKicker(passer_oponent, passed_oponent, glm::vec3(0.0f, 0.0f, -1.0f));
+  scoredbylocal_ = false;
+  scoredbyvisiting_ = false;
 }

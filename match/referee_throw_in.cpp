@@ -20,7 +20,7 @@ bool InGameState_Script::visitorsThrowIn() const {
 }
 
 void InGameState_Script::handleThrowIn() {
-  whoLastTouched = lastTouched;
+  whoLastTouched = lastTouched_;
   setAllPlayers(Player_State::RESTING);
   if (sphere == nullptr) return;
   sphere->owner = nullptr;
@@ -30,13 +30,13 @@ void InGameState_Script::handleThrowIn() {
   candidateToThrowIn = SearchPlayerNearBall(visitors ? oponents : players);
   Player_Script* thrower = taker();
   if (thrower == nullptr) {
-    restartNotStaged(positionSide);
+    restartNotStaged(positionSide_);
     return;
   }
   notStagedFor_ = 0.0f;
 
   engine::Transform& body = thrower->transform();
-  stageTaker(*thrower, positionSide, visitors, Player_State::THROW_IN);
+  stageTaker(*thrower, positionSide_, visitors, Player_State::THROW_IN);
 
   holdBallAt(handPosition(*thrower));
   target_throw_in = body.position() + body.forward();
@@ -49,14 +49,14 @@ void InGameState_Script::handleThrowIn() {
     }
   }
   if (MatchEventLog* log = MatchEvents::of(world())) log->taker("throw_in", *candidateToThrowIn);
-  state = InGameState::THROW_IN_CHASING;
+  state_ = InGameState::THROW_IN_CHASING;
 }
 
 void InGameState_Script::handleThrowInChasing() {
   Player_Script* thrower = taker();
   if (thrower == nullptr || sphere == nullptr) return;
   engine::Transform& body = thrower->transform();
-  placeAtOwnHeight(body, positionSide);
+  placeAtOwnHeight(body, positionSide_);
   faceFlat(body, target_throw_in);
   thrower->state = Player_State::THROW_IN;
   holdBallAt(handPosition(*thrower));
@@ -66,7 +66,7 @@ void InGameState_Script::handleThrowInChasing() {
     target_throw_in.z += aimStep();
     if (sphere->bPassButton) {
       if (anim != nullptr) anim->play(kThrowClip);
-      state = InGameState::THROW_IN_DOING;
+      state_ = InGameState::THROW_IN_DOING;
     }
   } else {
     timeToSaqueOponent -= frameTime();
@@ -74,7 +74,7 @@ void InGameState_Script::handleThrowInChasing() {
       timeToSaqueOponent = 3.0f;
       holdBallAt(handPosition(*thrower));
       if (anim != nullptr) anim->play(kThrowClip);
-      state = InGameState::THROW_IN_DOING;
+      state_ = InGameState::THROW_IN_DOING;
     }
   }
 }
@@ -95,6 +95,6 @@ void InGameState_Script::handleThrowInDoing() {
   if (anim == nullptr || !anim->isPlaying(kThrowClip)) {
     // A clip that ends within one frame never shows its half-way point: the throw still goes.
     releaseBall(force, candidateToThrowIn);
-    state = InGameState::THROW_IN_DONE;
+    state_ = InGameState::THROW_IN_DONE;
   }
 }
