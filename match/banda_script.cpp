@@ -9,9 +9,6 @@
 
 void Banda_Script::ballOut(glm::vec3 ball) {
   if (sphere != nullptr) sphere->owner = nullptr;
-  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
-  inGame_->state = InGameState::THROW_IN;
-  // Where the ball crossed is where the throw is taken from.
-  inGame_->positionSide = ball;
+  inGame_->ballOverTouchLine(ball);
   if (MatchEventLog* log = MatchEvents::of(world())) log->trigger("touch_line", gameObject(), ball);
 }

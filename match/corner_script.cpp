@@ -9,11 +9,6 @@
 
 void Corner_Script::ballOut(glm::vec3 ball) {
   if (sphere != nullptr) sphere->owner = nullptr;
-  inGame_->timeToChangeState = InGameState_Script::RESTART_DELAY;
-  inGame_->areaCorner = area;
-  inGame_->goal_kick = point_goalkick;
-  inGame_->goalKeeper = goalKeeper;
-  inGame_->cornerTrigger = &gameObject();
   // Exactly half-way between the corner spots the down spot is taken.
   engine::Transform* source = downPosition;
   if (downPosition == nullptr ||
@@ -21,7 +16,10 @@ void Corner_Script::ballOut(glm::vec3 ball) {
                                     glm::distance(downPosition->position(), ball))) {
     source = upPosition;
   }
-  inGame_->cornerSource = source;
-  inGame_->state = InGameState::CORNER;
+  inGame_->ballOverGoalLine({.volume = &gameObject(),
+                             .cornerSpot = source,
+                             .area = area,
+                             .goalKickSpot = point_goalkick,
+                             .keeper = goalKeeper});
   if (MatchEventLog* log = MatchEvents::of(world())) log->trigger("goal_line", gameObject(), ball);
 }

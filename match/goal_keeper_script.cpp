@@ -196,7 +196,7 @@ void GoalKeeper_Script::onContactStay(const engine::Contact& contact) {
   if (inGame_ == nullptr || inGame_->state != InGameState::PLAYING) return;
   if (contact.otherObject == nullptr || !contact.otherObject->compareTag(Tags::BALL)) return;
   if (handsBusy(state)) return;
-  inGame_->lastTouched = &gameObject();
+  inGame_->touchedBy(gameObject());
   const glm::vec3 local =
       transform().inverseTransformPoint(contact.otherObject->transform().position());
   if (local.y >= kCatchHeight) return;

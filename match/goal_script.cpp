@@ -1,6 +1,7 @@
 #include "match/goal_script.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/animation/animation.hpp"
 #include "engine/core/game_object.hpp"
@@ -77,21 +78,14 @@ void Goal_Script::onTriggerEnter(engine::Collider& other) {
       animation->playQueued("rest");
   }
   if (ingame == nullptr) return;
-  // The ball may bounce out of the net and back in before the referee handles the goal: that is
-  // still the same goal.
-  if (goalKeeper != nullptr && ingame->state != InGameState::GOAL) {
-    if (goalKeeper->compareTag(Tags::GOAL_KEEPER_OPONENT)) {
-      ingame->scoredbylocal = true;
-      ingame->scoredbyvisiting = false;
-      ingame->score_local += 1;
-    } else if (goalKeeper->compareTag(Tags::GOAL_KEEPER)) {
-      ingame->scoredbylocal = false;
-      ingame->scoredbyvisiting = true;
-      ingame->score_visiting += 1;
-    }
+  // The goal counts for the side that attacks this goal: the side its keeper does not play for.
+  std::optional<Side> scorer;
+  if (goalKeeper != nullptr && goalKeeper->compareTag(Tags::GOAL_KEEPER_OPONENT)) {
+    scorer = Side::LOCAL;
+  } else if (goalKeeper != nullptr && goalKeeper->compareTag(Tags::GOAL_KEEPER)) {
+    scorer = Side::VISITING;
   }
-  ingame->timeToChangeState = InGameState_Script::RESTART_DELAY;
-  ingame->state = InGameState::GOAL;
+  ingame->goalScored(scorer);
   if (MatchEventLog* log = MatchEvents::of(world()))
     log->trigger("goal", gameObject(), ball.transform().position());
 }

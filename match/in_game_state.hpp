@@ -26,6 +26,9 @@ enum class InGameState : std::int32_t {
   GOAL_KICK_KICKING = 15,
 };
 
+/// The two sides of a match: the local team (tag "PlayerTeam1") and the visitors.
+enum class Side : std::int32_t { LOCAL = 0, VISITING = 1 };
+
 /// The names of the values, for scene files, traces and logs.
 inline constexpr auto kInGameStateNames = std::to_array<engine::EnumName<InGameState>>({
     {InGameState::PLAYING, "PLAYING"},

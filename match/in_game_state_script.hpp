@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/core/action.hpp"
@@ -24,30 +25,78 @@ class GoalKeeper_Script;
 class Sphere;
 class MatchClock;
 
+/// The goal line the ball went over, as its volume knows it: what a corner or a goal kick there
+/// is taken from.
+struct GoalLine {
+  /// the goal line's volume; tagged "Corner_Oponent" at the visitors' end
+  engine::GameObject* volume = nullptr;
+  /// the corner spot nearer to where the ball went out
+  engine::Transform* cornerSpot = nullptr;
+  /// the penalty area in front of the line (carries a box volume)
+  engine::GameObject* area = nullptr;
+  /// goal-kick spot; its rotation is the kicking goalkeeper's facing
+  engine::Transform* goalKickSpot = nullptr;
+  /// the goalkeeper who defends this end
+  engine::GameObject* keeper = nullptr;
+};
+
 /// The referee of one match; sits on the main camera object ("MainCamera").
 ///
 /// Owns the match phase `state`, the score, the halves and the end of the match, and stages
-/// every restart (kick-off, throw-in, corner, goal kick). The pitch volumes write `state`,
-/// `timeToChangeState` and the restart fields; players and goalkeepers write `lastTouched`; the
-/// kicking-off player sets `PLAYING`. Scene references are set up with the scene.
+/// every restart (kick-off, throw-in, corner, goal kick). It alone writes its fields once the
+/// scene has set them up: the pitch volumes, the players and the goalkeepers tell it what
+/// happened through the calls below, and everything else only reads (docs/match.md).
 class InGameState_Script : public engine::Component {
+  // The referee's own fields: the scene authors them by name (bind below), and once it has,
+  // only the referee writes them. Declared first, so that the read-only views below refer to
+  // members already constructed. RefereeAuthoring (tests/match/referee_authoring.hpp) writes
+  // them only to stage a test's situation, as a scene file would.
+  friend struct RefereeAuthoring;
+  bool scoredbylocal_ = false;
+  /// true at the start, so the local team kicks the match off
+  bool scoredbyvisiting_ = true;
+  InGameState state_ = InGameState::PREPARE_TO_KICK_OFF;
+  engine::GameObject* lastTouched_ = nullptr;
+  /// seconds; while not below 0 the per-frame step does nothing
+  float timeToChangeState_ = 0.0f;
+  glm::vec3 positionSide_{0.0f};
+  engine::Transform* cornerSource_ = nullptr;
+  engine::GameObject* areaCorner_ = nullptr;
+  engine::Transform* goal_kick_ = nullptr;
+  engine::GameObject* goalKeeper_ = nullptr;
+  engine::GameObject* cornerTrigger_ = nullptr;
+  std::int32_t score_local_ = 0;
+  std::int32_t score_visiting_ = 0;
+  /// 0 first half, 1 minute 45 reached, 2 second half
+  std::int32_t bFirstHalf_ = 0;
+
  public:
+  /// Read-only views of the referee's own fields, for everyone else: the ball, the players,
+  /// the volumes, the clock, the camera, the HUD, the sound cues and the trace read them by
+  /// these names; what happened reaches the referee through the calls below.
+  const bool& scoredbylocal = scoredbylocal_;
+  const bool& scoredbyvisiting = scoredbyvisiting_;
+  const InGameState& state = state_;
+  engine::GameObject* const& lastTouched = lastTouched_;
+  const float& timeToChangeState = timeToChangeState_;
+  const glm::vec3& positionSide = positionSide_;
+  engine::Transform* const& cornerSource = cornerSource_;
+  engine::GameObject* const& areaCorner = areaCorner_;
+  engine::Transform* const& goal_kick = goal_kick_;
+  engine::GameObject* const& goalKeeper = goalKeeper_;
+  engine::GameObject* const& cornerTrigger = cornerTrigger_;
+  const std::int32_t& score_local = score_local_;
+  const std::int32_t& score_visiting = score_visiting_;
+  const std::int32_t& bFirstHalf = bFirstHalf_;
+
   Player_Script* passer = nullptr;
   Player_Script* passed = nullptr;
   Player_Script* passer_oponent = nullptr;
   Player_Script* passed_oponent = nullptr;
-  bool scoredbylocal = false;
-  /// true at the start, so the local team kicks the match off
-  bool scoredbyvisiting = true;
-  InGameState state = InGameState::PREPARE_TO_KICK_OFF;
   std::vector<engine::GameObject*> players;
   std::vector<engine::GameObject*> oponents;
   engine::GameObject* keeper = nullptr;
   engine::GameObject* keeper_oponent = nullptr;
-  engine::GameObject* lastTouched = nullptr;
-  /// seconds; while not below 0 the per-frame step does nothing
-  float timeToChangeState = 0.0f;
-  glm::vec3 positionSide{0.0f};
   Sphere* sphere = nullptr;
   engine::Transform* center = nullptr;
   glm::vec3 target_throw_in{0.0f};
@@ -55,18 +104,9 @@ class InGameState_Script : public engine::Component {
   engine::GameObject* candidateToThrowIn = nullptr;
   /// seconds the visiting taker waits
   float timeToSaqueOponent = 3.0f;
-  engine::Transform* cornerSource = nullptr;
-  engine::GameObject* areaCorner = nullptr;
-  engine::Transform* goal_kick = nullptr;
-  engine::GameObject* goalKeeper = nullptr;
-  engine::GameObject* cornerTrigger = nullptr;
   /// seconds of frozen players after a goal before the kick-off
   float timeToKickOff = 4.0f;
-  std::int32_t score_local = 0;
-  std::int32_t score_visiting = 0;
   MatchClock* scorerTime = nullptr;
-  /// 0 first half, 1 minute 45 reached, 2 second half
-  std::int32_t bFirstHalf = 0;
   engine::Material* localMaterial = nullptr;
   engine::Material* visitMaterial = nullptr;
   engine::Image* flagPlayer = nullptr;
@@ -91,6 +131,23 @@ class InGameState_Script : public engine::Component {
   /// seconds; the frame the restart aim was tuned at (60 frames a second)
   static constexpr float AIM_FRAME = 1.0f / 60.0f;
 
+  /// The ball went over a touch line at `crossing`: a throw-in from there, staged after
+  /// RESTART_DELAY.
+  void ballOverTouchLine(glm::vec3 crossing);
+  /// The ball went over `line` outside the goal: a corner or a goal kick, whichever the last
+  /// touch gives, staged after RESTART_DELAY.
+  void ballOverGoalLine(const GoalLine& line);
+  /// The ball went into a goal; `scorer` is the side it counts for, none when the goal's
+  /// keeper is unknown. A ball that bounces out of the net and back in before the referee has
+  /// handled the goal is the same goal and is not counted again. The kick-off follows after
+  /// RESTART_DELAY and timeToKickOff.
+  void goalScored(std::optional<Side> scorer);
+  /// The kicking-off player has played the ball: open play.
+  void kickOffTaken();
+  /// `toucher` (a player or a goalkeeper) touched the ball; the side that did not touch it last
+  /// takes the next restart.
+  void touchedBy(engine::GameObject& toucher);
+
   /// Reads the stored team choices, hides the win and lose menus, starts or stops the own sound
   /// source, resets the time scale, applies kits and flags.
   void initialize();
@@ -106,32 +163,32 @@ class InGameState_Script : public engine::Component {
         .field("passed", &InGameState_Script::passed)
         .field("passer_oponent", &InGameState_Script::passer_oponent)
         .field("passed_oponent", &InGameState_Script::passed_oponent)
-        .field("scoredbylocal", &InGameState_Script::scoredbylocal)
-        .field("scoredbyvisiting", &InGameState_Script::scoredbyvisiting)
-        .field("state", &InGameState_Script::state)
+        .field("scoredbylocal", &InGameState_Script::scoredbylocal_)
+        .field("scoredbyvisiting", &InGameState_Script::scoredbyvisiting_)
+        .field("state", &InGameState_Script::state_)
         .field("players", &InGameState_Script::players)
         .field("oponents", &InGameState_Script::oponents)
         .field("keeper", &InGameState_Script::keeper)
         .field("keeper_oponent", &InGameState_Script::keeper_oponent)
-        .field("lastTouched", &InGameState_Script::lastTouched)
-        .field("timeToChangeState", &InGameState_Script::timeToChangeState)
-        .field("positionSide", &InGameState_Script::positionSide)
+        .field("lastTouched", &InGameState_Script::lastTouched_)
+        .field("timeToChangeState", &InGameState_Script::timeToChangeState_)
+        .field("positionSide", &InGameState_Script::positionSide_)
         .field("sphere", &InGameState_Script::sphere)
         .field("center", &InGameState_Script::center)
         .field("target_throw_in", &InGameState_Script::target_throw_in)
         .field("whoLastTouched", &InGameState_Script::whoLastTouched)
         .field("candidateToThrowIn", &InGameState_Script::candidateToThrowIn)
         .field("timeToSaqueOponent", &InGameState_Script::timeToSaqueOponent)
-        .field("cornerSource", &InGameState_Script::cornerSource)
-        .field("areaCorner", &InGameState_Script::areaCorner)
-        .field("goal_kick", &InGameState_Script::goal_kick)
-        .field("goalKeeper", &InGameState_Script::goalKeeper)
-        .field("cornerTrigger", &InGameState_Script::cornerTrigger)
+        .field("cornerSource", &InGameState_Script::cornerSource_)
+        .field("areaCorner", &InGameState_Script::areaCorner_)
+        .field("goal_kick", &InGameState_Script::goal_kick_)
+        .field("goalKeeper", &InGameState_Script::goalKeeper_)
+        .field("cornerTrigger", &InGameState_Script::cornerTrigger_)
         .field("timeToKickOff", &InGameState_Script::timeToKickOff)
-        .field("score_local", &InGameState_Script::score_local)
-        .field("score_visiting", &InGameState_Script::score_visiting)
+        .field("score_local", &InGameState_Script::score_local_)
+        .field("score_visiting", &InGameState_Script::score_visiting_)
         .field("scorerTime", &InGameState_Script::scorerTime)
-        .field("bFirstHalf", &InGameState_Script::bFirstHalf)
+        .field("bFirstHalf", &InGameState_Script::bFirstHalf_)
         .field("localMaterial", &InGameState_Script::localMaterial)
         .field("visitMaterial", &InGameState_Script::visitMaterial)
         .field("flagPlayer", &InGameState_Script::flagPlayer)

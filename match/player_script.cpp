@@ -178,7 +178,7 @@ void Player_Script::handleKickOffer() {
   play("pass");
   timeToBeSelectable = 2.0f;
   state = Player_State::PASSING;
-  if (inGame != nullptr) inGame->state = InGameState::PLAYING;
+  if (inGame != nullptr) inGame->kickOffTaken();
 }
 
 void Player_Script::handleResting() {
@@ -504,7 +504,7 @@ void Player_Script::onContactStay(const engine::Contact& contact) {
   // player who reaches it before the referee stages the restart changes nothing.
   if (inGame != nullptr &&
       (inGame->state == InGameState::PLAYING || restartBallInPlay(*inGame, sphere))) {
-    inGame->lastTouched = &gameObject();
+    inGame->touchedBy(gameObject());
   }
 
   engine::Transform& ball = other->transform();

@@ -11,6 +11,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/sphere.hpp"
 #include "tests/frontend/frontend_test_support.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 using Strings = std::vector<std::string>;
 
@@ -59,21 +60,21 @@ struct Cues : fetest::FrontendWorld {
 
 TEST(MatchSoundCues, WhistlesTheKickOffsTheHalfAndTheEndAndCheersTheGoal) {
   Cues f;
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   EXPECT_EQ(f.step(), Strings{"whistle"});
-  f.referee->state = InGameState::THROW_IN;
+  authored(*f.referee).state = InGameState::THROW_IN;
   EXPECT_TRUE(f.step().empty());
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   EXPECT_TRUE(f.step().empty()) << "only a kick-off is whistled";
-  f.referee->state = InGameState::GOAL;
+  authored(*f.referee).state = InGameState::GOAL;
   EXPECT_EQ(f.step(), Strings{"goal"});
-  f.referee->state = InGameState::PREPARE_TO_KICK_OFF;
+  authored(*f.referee).state = InGameState::PREPARE_TO_KICK_OFF;
   f.step();
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   EXPECT_EQ(f.step(), Strings{"whistle"});
-  f.referee->bFirstHalf = 1;
+  authored(*f.referee).bFirstHalf = 1;
   EXPECT_EQ(f.step(), Strings{"whistle_long"});
-  f.referee->bFirstHalf = 2;
+  authored(*f.referee).bFirstHalf = 2;
   EXPECT_TRUE(f.step().empty());
   f.menu->setActive(true);
   EXPECT_EQ(f.step(), Strings{"whistle_final"});

@@ -16,6 +16,7 @@
 #include "match/player_script.hpp"
 #include "match/shoot_script.hpp"
 #include "match/sphere.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -91,7 +92,7 @@ class AutoplayTest : public ::testing::Test {
   }
 
   void carry() {
-    referee_->state = InGameState::PLAYING;
+    authored(*referee_).state = InGameState::PLAYING;
     ball_->owner = me_;
     ball_->inputPlayer = me_;
     ball_->transform().setPosition(me_->transform().position() + me_->transform().forward() / 1.5f);
@@ -110,7 +111,7 @@ class AutoplayTest : public ::testing::Test {
 };
 
 TEST_F(AutoplayTest, TakesTheLocalKickOffWithOneTapOfPass) {
-  referee_->state = InGameState::PREPARE_TO_KICK_OFF;
+  authored(*referee_).state = InGameState::PREPARE_TO_KICK_OFF;
   referee_->passer->state = Player_State::KICK_OFFER;
   ball_->owner = me_;
   int firstFrame = -1;
@@ -144,7 +145,7 @@ TEST_F(AutoplayTest, LeavesTheVisitorsRestartsAndTheGoalCelebrationAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    referee_->state = c.state;
+    authored(*referee_).state = c.state;
     referee_->candidateToThrowIn = c.taker;
     EXPECT_EQ(framesWithPass(150), 0);
     EXPECT_EQ(input_->axis("Horizontal"), 0.0f);
@@ -154,9 +155,9 @@ TEST_F(AutoplayTest, LeavesTheVisitorsRestartsAndTheGoalCelebrationAlone) {
 
 TEST_F(AutoplayTest, TakesTheLocalThrowInsAndCornersWithThePassKey) {
   for (const InGameState state : {InGameState::THROW_IN_CHASING, InGameState::CORNER_CHASING}) {
-    referee_->state = InGameState::GOAL;
+    authored(*referee_).state = InGameState::GOAL;
     framesWithPass(2);
-    referee_->state = state;
+    authored(*referee_).state = state;
     referee_->candidateToThrowIn = me_;
     EXPECT_EQ(framesWithPass(150), 1) << static_cast<int>(state);
   }
@@ -200,7 +201,7 @@ TEST_F(AutoplayTest, TurnsACarrierRoundGraduallySoThatNoTurnReadsAsAReversal) {
 
 TEST_F(AutoplayTest, RunsTheSteeredPlayerAtALooseBall) {
   setCamera(90.0f, 30.0f);
-  referee_->state = InGameState::PLAYING;
+  authored(*referee_).state = InGameState::PLAYING;
   ball_->owner = nullptr;
   ball_->inputPlayer = me_;
   ball_->transform().setPosition({-10.0f, 0.5f, 0.0f});
@@ -262,7 +263,7 @@ TEST_F(AutoplayTest, KeepsTheBallWhenNoMateIsFreeAhead) {
 
 TEST_F(AutoplayTest, SometimesTacklesAnOpposingCarrierAtCloseRange) {
   setCamera(0.0f, 35.0f);
-  referee_->state = InGameState::PLAYING;
+  authored(*referee_).state = InGameState::PLAYING;
   ball_->inputPlayer = me_;
   ball_->owner = opponent_;
   opponent_->transform().setPosition({0.0f, 0.3f, 1.5f});

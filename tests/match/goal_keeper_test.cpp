@@ -23,6 +23,7 @@
 #include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/sphere.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct KeeperPitch {
     camera.transform().setPosition(glm::vec3(0.0f, 20.0f, -40.0f));
     referee = &camera.addComponent<InGameState_Script>();
     referee->setEnabled(false);
-    referee->state = InGameState::PLAYING;
+    authored(*referee).state = InGameState::PLAYING;
 
     ball = &world.createObject("Ball");
     ball->setTag("Ball");
@@ -253,7 +254,7 @@ TEST(GoalKeeperDiveVolumes, PickTheDiveOfTheirSideAndHeightAndLogAsTheyJudge) {
     // A dive starts from any state and in any phase of the match; here the keeper would
     // otherwise stand still.
     pitch.keeper->state = GoalKeeper_State::GOAL_KICK;
-    pitch.referee->state = InGameState::CORNER_DOING_2;
+    authored(*pitch.referee).state = InGameState::CORNER_DOING_2;
     const float side = std::string(c.tag) == "GoalKeeper_Jump_Right" ? 1.0f : -1.0f;
     engine::GameObject& volume = pitch.world.createObject("DiveVolume", pitch.keeperObject);
     volume.setTag(c.tag);
@@ -411,7 +412,7 @@ TEST(GoalKeeperCatch, TakesOnlyALowBallInOpenPlayWithFreeHands) {
   for (const CatchCase& c : cases) {
     KeeperPitch pitch;
     engine::GameObject& carrier = pitch.world.createObject("Carrier");
-    pitch.referee->state = c.match;
+    authored(*pitch.referee).state = c.match;
     pitch.keeper->state = c.keeper;
     if (c.clip != nullptr) pitch.animation->play(c.clip);
     pitch.sphere->owner = &carrier;

@@ -13,6 +13,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/match_clock.hpp"
 #include "match/sphere.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -77,7 +78,7 @@ class MatchTraceTest : public ::testing::Test {
 
 TEST_F(MatchTraceTest, WritesEachChangeOnceWithTheClockOfItsFrame) {
   world_.frame(kDt);
-  referee_->state = InGameState::PLAYING;
+  authored(*referee_).state = InGameState::PLAYING;
   ball_->owner = home_;
   ball_->inputPlayer = home_;
   clock_->minutes = 12;
@@ -85,7 +86,7 @@ TEST_F(MatchTraceTest, WritesEachChangeOnceWithTheClockOfItsFrame) {
   world_.frame(kDt);
   world_.frame(kDt);
   ball_->owner = nullptr;
-  referee_->score_visiting = 1;
+  authored(*referee_).score_visiting = 1;
   world_.frame(kDt);
 
   const auto states = lines("state");
@@ -114,9 +115,9 @@ TEST_F(MatchTraceTest, WritesEachChangeOnceWithTheClockOfItsFrame) {
 
 TEST_F(MatchTraceTest, ReportsTheResultOnceThoughFullTimeShowsItEveryFrame) {
   world_.frame(kDt);
-  referee_->state = InGameState::PLAYING;
-  referee_->score_local = 2;
-  referee_->score_visiting = 1;
+  authored(*referee_).state = InGameState::PLAYING;
+  authored(*referee_).score_local = 2;
+  authored(*referee_).score_visiting = 1;
   clock_->minutes = 91;
   for (int i = 0; i < 4; ++i) {
     trace_->half("full_time");
@@ -153,10 +154,10 @@ class MatchTraceTwoMatches : public MatchTraceTest,
   // Plays a match on the current referee to the given score, shows `menu` if any, then lets the
   // referee go as a scene change does.
   void play(int local, int visiting, const char* menu) {
-    referee_->state = InGameState::PLAYING;
+    authored(*referee_).state = InGameState::PLAYING;
     world_.frame(kDt);
-    referee_->score_local = local;
-    referee_->score_visiting = visiting;
+    authored(*referee_).score_local = local;
+    authored(*referee_).score_visiting = visiting;
     clock_->minutes = menu != nullptr ? 91 : 37;
     clock_->seconds = 12;
     world_.frame(kDt);
@@ -208,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MatchTraceTest, AfterAMatchHasGoneTheClosingLineStillNamesIt) {
   world_.frame(kDt);
-  referee_->state = InGameState::PLAYING;
-  referee_->score_local = 1;
+  authored(*referee_).state = InGameState::PLAYING;
+  authored(*referee_).score_local = 1;
   clock_->minutes = 91;
   world_.frame(kDt);
   trace_->result("win", 1, 0);
@@ -223,18 +224,18 @@ TEST_F(MatchTraceTest, AfterAMatchHasGoneTheClosingLineStillNamesIt) {
 }
 
 TEST_F(MatchTraceTest, CountsEventsPerSideAndTheLongestStretchOutsidePlay) {
-  referee_->state = InGameState::PLAYING;
+  authored(*referee_).state = InGameState::PLAYING;
   world_.frame(kDt);
   trace_->pass(*home_, away_);
   trace_->pass(*away_, nullptr);
   trace_->shot(*away_);
   trace_->taker("throw_in", *away_);
   trace_->taker("corner", *home_);
-  referee_->state = InGameState::THROW_IN;
+  authored(*referee_).state = InGameState::THROW_IN;
   for (int i = 0; i < 120; ++i) world_.frame(kDt);
-  referee_->state = InGameState::PLAYING;
+  authored(*referee_).state = InGameState::PLAYING;
   world_.frame(kDt);
-  referee_->state = InGameState::GOAL;
+  authored(*referee_).state = InGameState::GOAL;
   for (int i = 0; i < 30; ++i) world_.frame(kDt);  // still stopped when the run ends
   trace_->finish();
 

@@ -26,6 +26,7 @@
 #include "match/match_events.hpp"
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -68,8 +69,8 @@ struct TriggerPitch {
     camera.setTag("MainCamera");
     referee = &camera.addComponent<InGameState_Script>();
     referee->setEnabled(false);
-    referee->state = InGameState::PLAYING;
-    referee->timeToChangeState = -1.0f;
+    authored(*referee).state = InGameState::PLAYING;
+    authored(*referee).timeToChangeState = -1.0f;
 
     ball = &world.createObject("Ball");
     ball->setTag("Ball");
@@ -264,7 +265,7 @@ TEST(LineVolumes, DoNothingOutsideOpenPlay) {
       engine::GameObject& carrier = pitch.world.createObject("Carrier");
       pitch.sphere->owner = &carrier;
       pitch.step();
-      pitch.referee->state = s;
+      authored(*pitch.referee).state = s;
       TriggerPitch::move(runner, line.inside + line.along * 2.0f);
       pitch.putBall(line.inside + glm::vec3(0.0f, 0.2f, 0.0f));
       pitch.step();
@@ -285,13 +286,13 @@ TEST(LineVolumes, ABallBeyondALineWhenOpenPlayResumesIsOut) {
   for (const Line& line : kLines) {
     LinePitch pitch;
     const glm::vec3 over = line.inside + glm::vec3(0.0f, 0.2f, 0.0f);
-    pitch.referee->state = InGameState::CORNER_CHASING;
+    authored(*pitch.referee).state = InGameState::CORNER_CHASING;
     pitch.ballBody->setKinematic(true);
     pitch.putBall(over);
     pitch.step(3);
     EXPECT_TRUE(pitch.log->triggers.empty()) << line.name;
     pitch.ballBody->setKinematic(false);
-    pitch.referee->state = InGameState::PLAYING;
+    authored(*pitch.referee).state = InGameState::PLAYING;
     pitch.step();
     const bool touch = std::string(line.name) == "touch line";
     EXPECT_EQ(pitch.referee->state, touch ? InGameState::THROW_IN : InGameState::CORNER)
@@ -321,16 +322,16 @@ TEST(LineVolumes, ARestartKickedOverALineIsOutOnceOpenPlayResumes) {
     for (const Line& line : kLines) {
       const std::string what = std::string(line.name) + " in " + toString(c.during);
       LinePitch pitch;
-      pitch.referee->state = c.during;
+      authored(*pitch.referee).state = c.during;
       const glm::vec3 over = line.inside + line.along * 3.0f + glm::vec3(0.0f, 0.2f, 0.0f);
       pitch.putBall(over);
       pitch.step();
       pitch.putBall(glm::vec3(0.0f, 0.2f, 10.0f));
       pitch.step(2);
       EXPECT_TRUE(pitch.log->triggers.empty()) << what;
-      pitch.referee->state = c.then;
+      authored(*pitch.referee).state = c.then;
       pitch.step();
-      pitch.referee->state = InGameState::PLAYING;
+      authored(*pitch.referee).state = InGameState::PLAYING;
       pitch.step(2);
       if (!c.out) {
         EXPECT_EQ(pitch.referee->state, InGameState::PLAYING) << what;
@@ -384,7 +385,7 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
     engine::GameObject& carrier = pitch.world.createObject("Carrier");
     pitch.putBall(glm::vec3(0.0f, 0.2f, 40.0f));
     pitch.step();
-    pitch.referee->state = c.before;
+    authored(*pitch.referee).state = c.before;
     pitch.sphere->owner = &carrier;
     animation.play("goalkeeper_throw_out");
 
@@ -404,7 +405,7 @@ TEST(Goal_Script, CountsAGoalOnceInAnyMatchStateAndRestartsTheDelayOnReEntry) {
     EXPECT_TRUE(animation.isPlaying("rest")) << what;
 
     // The ball bounces out and back in before the referee has handled the goal.
-    pitch.referee->timeToChangeState = 0.7f;
+    authored(*pitch.referee).timeToChangeState = 0.7f;
     pitch.sphere->owner = &carrier;
     keeper.state = GoalKeeper_State::STOLE_BALL;
     pitch.putBall(glm::vec3(0.0f, 0.2f, 50.0f));
@@ -602,7 +603,7 @@ TEST(Area_Script, SendsAGoalkeeperWhoLeavesHisAreaBackInAnyMatchState) {
     Player_Script& defender = pitch.player("Defender", "PlayerTeam1", glm::vec3(3.0f, 0.0f, 46.0f));
     pitch.putBall(glm::vec3(-3.0f, 0.5f, 46.0f));
     keeper.state = GoalKeeper_State::STOLE_BALL;
-    pitch.referee->state = InGameState::GOAL_KICK_RUNNING;
+    authored(*pitch.referee).state = InGameState::GOAL_KICK_RUNNING;
     pitch.step(2);
     EXPECT_EQ(keeper.state, GoalKeeper_State::STOLE_BALL) << tag;
 

@@ -17,6 +17,7 @@
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
 #include "tests/match/player_world.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -466,7 +467,7 @@ TEST(PlayerAutomatic, ContactWithTheBall) {
     PlayerWorld w;
     // Nobody is sent after the ball: the player keeps the state he is given.
     w.sphere->setEnabled(false);
-    w.referee->state = c.match;
+    authored(*w.referee).state = c.match;
     Player_Script& p = w.addPlayer("p", c.tag, {0, 0, 0}, 0.0f, true);
     p.state = c.state;
     if (!c.selectable) {
@@ -532,7 +533,7 @@ TEST(PlayerAutomatic, ABallRidingOnHisHeadIsHisOneBouncingOffItIsATouch) {
     SCOPED_TRACE(c.name);
     PlayerWorld w;
     w.sphere->setEnabled(false);
-    w.referee->state = InGameState::PLAYING;
+    authored(*w.referee).state = InGameState::PLAYING;
     Player_Script& p = w.addPlayer("p", c.tag, {0, 0, 0}, 0.0f, true);
     p.state = Player_State::THROW_IN;
     // On top of the capsule (radius 0.5, from 0 to 2 up), sinking into it a little.
@@ -577,7 +578,7 @@ TEST(PlayerAutomatic, NobodyTakesTheBallFromAKickOffsTaker) {
 
 TEST(PlayerAutomatic, ASlidingTacklePokesTheBallAhead) {
   PlayerWorld w;
-  w.referee->state = InGameState::PLAYING;
+  authored(*w.referee).state = InGameState::PLAYING;
   Player_Script& p = w.addPlayer("p", "PlayerTeam1", {0, 0, 0}, 0.0f, true);
   p.state = Player_State::THROW_IN;
   w.step();

@@ -18,6 +18,7 @@
 #include "match/sphere.hpp"
 #include "presentation/scorer_time_hud.hpp"
 #include "tests/match/match_fixture.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -34,21 +35,16 @@ glm::vec3 positionOf(const Player_Script* p) { return p->transform().position();
 /// The ball as it is when the whistle goes: play on, everyone running.
 void startOpenPlay(MatchFixture& f) {
   f.step();
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   f.sphere->owner = nullptr;
   for (auto* team : {&f.locals, &f.visitors}) {
     for (Player_Script* p : *team) p->state = Player_State::MOVE_AUTOMATIC;
   }
 }
 
-/// What the goal volume does when the ball goes in.
+/// What the goal volume tells the referee when the ball goes in.
 void scoreGoal(MatchFixture& f, bool byLocal) {
-  InGameState_Script& r = *f.referee;
-  (byLocal ? r.score_local : r.score_visiting) += 1;
-  r.scoredbylocal = byLocal;
-  r.scoredbyvisiting = !byLocal;
-  r.timeToChangeState = 2.0f;
-  r.state = InGameState::GOAL;
+  f.referee->goalScored(byLocal ? Side::LOCAL : Side::VISITING);
 }
 
 struct KickerExpectation {
@@ -140,9 +136,9 @@ TEST(RefereeHalves, HalfTimeWaitsForOpenPlayAtMinute46ThenVisitorsKickOff) {
   EXPECT_EQ(f.referee->state, InGameState::PLAYING);
 
   // A throw-in for the locals is being taken when the clock reaches 46.
-  f.referee->lastTouched = &f.visitors[1]->gameObject();
-  f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -12.0f);
-  f.referee->state = InGameState::THROW_IN;
+  authored(*f.referee).lastTouched = &f.visitors[1]->gameObject();
+  authored(*f.referee).positionSide = glm::vec3(-32.0f, 0.5f, -12.0f);
+  authored(*f.referee).state = InGameState::THROW_IN;
   f.clock->minutes = 46;
   f.step(30);
   EXPECT_EQ(f.referee->state, InGameState::THROW_IN_CHASING);
@@ -258,15 +254,15 @@ TEST(RefereeRestarts, AKeeperHoldingTheBallLetsGoWhenARestartIsStaged) {
     engine::GameObject& line =
         addObject(f.world, "GoalLine", "Corner", glm::vec3(0.0f, 0.5f, -50.0f));
     // A local touched last before the locals' goal line: a corner for the visitors.
-    f.referee->lastTouched = &f.locals[1]->gameObject();
-    f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -45.0f);
-    f.referee->cornerSource = &spot.transform();
-    f.referee->cornerTrigger = &line;
-    f.referee->goal_kick = &spot.transform();
-    f.referee->goalKeeper = &f.keeper->gameObject();
+    authored(*f.referee).lastTouched = &f.locals[1]->gameObject();
+    authored(*f.referee).positionSide = glm::vec3(-32.0f, 0.5f, -45.0f);
+    authored(*f.referee).cornerSource = &spot.transform();
+    authored(*f.referee).cornerTrigger = &line;
+    authored(*f.referee).goal_kick = &spot.transform();
+    authored(*f.referee).goalKeeper = &f.keeper->gameObject();
     f.keeper->state = c.holding;
     f.ballBody->setKinematic(true);
-    f.referee->state = c.restart;
+    authored(*f.referee).state = c.restart;
     f.step(2);
     EXPECT_FALSE(f.keeper->holdsBall()) << toString(f.keeper->state);
     EXPECT_NE(f.referee->state, c.restart);
@@ -304,9 +300,9 @@ Menus addMenus(MatchFixture& f) {
 
 void reachFullTime(MatchFixture& f, int local, int visiting) {
   startOpenPlay(f);
-  f.referee->bFirstHalf = 2;
-  f.referee->score_local = local;
-  f.referee->score_visiting = visiting;
+  authored(*f.referee).bFirstHalf = 2;
+  authored(*f.referee).score_local = local;
+  authored(*f.referee).score_visiting = visiting;
   f.clock->minutes = 90;
   f.step();
   ASSERT_FLOAT_EQ(f.world.time().timeScale(), 1.0f);
@@ -393,16 +389,16 @@ TEST(RefereeStartUp, FindsTheTeamsAndResetsTheTimeScale) {
 TEST(RefereeEvents, TakersHalvesAndResultsReachTheMatchTrace) {
   MatchFixture f;
   startOpenPlay(f);
-  f.referee->lastTouched = &f.visitors[0]->gameObject();
-  f.referee->positionSide = glm::vec3(-32.0f, 0.5f, -10.0f);
-  f.referee->state = InGameState::THROW_IN;
+  authored(*f.referee).lastTouched = &f.visitors[0]->gameObject();
+  authored(*f.referee).positionSide = glm::vec3(-32.0f, 0.5f, -10.0f);
+  authored(*f.referee).state = InGameState::THROW_IN;
   f.step();
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   f.clock->minutes = 46;
   f.step(2);
-  f.referee->state = InGameState::PLAYING;
-  f.referee->score_local = 1;
-  f.referee->score_visiting = 1;
+  authored(*f.referee).state = InGameState::PLAYING;
+  authored(*f.referee).score_local = 1;
+  authored(*f.referee).score_visiting = 1;
   f.clock->minutes = 91;
   f.step(3);
 

@@ -14,6 +14,7 @@
 #include "match/player_script.hpp"
 #include "match/sphere.hpp"
 #include "tests/match/match_fixture.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ Player_Script* scriptOf(engine::GameObject* o) {
 /// Kick-off done, everyone back at his spot, the ball in open play at `ball`.
 void openPlay(MatchFixture& f, glm::vec3 ball) {
   f.step();
-  f.referee->state = InGameState::PLAYING;
+  authored(*f.referee).state = InGameState::PLAYING;
   f.sphere->owner = nullptr;
   for (auto* team : {&f.locals, &f.visitors}) {
     for (Player_Script* p : *team) {
@@ -55,10 +56,10 @@ void openPlay(MatchFixture& f, glm::vec3 ball) {
 /// What the touch-line volume does when the ball crosses it at `where`.
 void ballOverTouchLine(MatchFixture& f, glm::vec3 where, engine::GameObject* lastTouched,
                        float gate = 0.0f) {
-  f.referee->lastTouched = lastTouched;
-  f.referee->positionSide = where;
-  f.referee->timeToChangeState = gate;
-  f.referee->state = InGameState::THROW_IN;
+  authored(*f.referee).lastTouched = lastTouched;
+  authored(*f.referee).positionSide = where;
+  authored(*f.referee).timeToChangeState = gate;
+  authored(*f.referee).state = InGameState::THROW_IN;
 }
 
 /// One end of the fixture's pitch: corner spot, penalty area, goal-kick spot and the goal line.
@@ -95,14 +96,14 @@ GoalLine addGoalLine(MatchFixture& f, bool visitorsEnd) {
 void ballOverGoalLine(MatchFixture& f, const GoalLine& g, engine::GameObject* lastTouched,
                       float gate = 0.0f) {
   InGameState_Script& r = *f.referee;
-  r.lastTouched = lastTouched;
-  r.cornerTrigger = g.trigger;
-  r.cornerSource = &g.cornerSpot->transform();
-  r.areaCorner = g.area;
-  r.goal_kick = &g.goalKickSpot->transform();
-  r.goalKeeper = &g.keeper->gameObject();
-  r.timeToChangeState = gate;
-  r.state = InGameState::CORNER;
+  authored(r).lastTouched = lastTouched;
+  authored(r).cornerTrigger = g.trigger;
+  authored(r).cornerSource = &g.cornerSpot->transform();
+  authored(r).areaCorner = g.area;
+  authored(r).goal_kick = &g.goalKickSpot->transform();
+  authored(r).goalKeeper = &g.keeper->gameObject();
+  authored(r).timeToChangeState = gate;
+  authored(r).state = InGameState::CORNER;
 }
 
 void setSelectable(std::vector<Player_Script*>& team, bool selectable) {
@@ -630,7 +631,7 @@ TEST(Restarts, NoTakerForTooLongDropsTheBallAndPlayGoesOn) {
       case Kind::GoalKickWithoutKeeper:
         spot = line.goalKickSpot->transform().position();
         ballOverGoalLine(f, line, &f.locals[1]->gameObject(), 2.0f);
-        f.referee->goalKeeper = nullptr;
+        authored(*f.referee).goalKeeper = nullptr;
         break;
     }
     f.sphere->owner = &f.locals[0]->gameObject();
@@ -698,7 +699,7 @@ TEST(PutPlayersInCornerArea, ScattersOnlyTheRoleOverTheAreaAtTheirOwnHeight) {
   MatchFixture f({6, 3, {}});
   const GoalLine line = addGoalLine(f, true);
   f.step();
-  f.referee->areaCorner = line.area;
+  authored(*f.referee).areaCorner = line.area;
   const glm::vec3 lo = line.area->getComponent<engine::BoxCollider>()->bounds().min();
   const glm::vec3 hi = line.area->getComponent<engine::BoxCollider>()->bounds().max();
   std::vector<glm::vec3> before;

@@ -13,6 +13,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/player_script.hpp"
 #include "tests/match/player_world.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 using engine::Key;
 
@@ -39,7 +40,7 @@ TEST(Sphere, SelectsTheNearestSelectablePlayerEveryHalfSecond) {
   Player_Script& nearest = w.addPlayer("nearest but unselectable", "PlayerTeam1", {0, 0, 39});
   nearest.timeToBeSelectable = 100.0f;
   nearest.temporallyUnselectable = true;
-  w.referee->state = InGameState::PLAYING;
+  authored(*w.referee).state = InGameState::PLAYING;
   w.setStick(1.0f, 0.0f);
 
   w.step(4, kEighth);
@@ -75,7 +76,7 @@ TEST(Sphere, ATieGoesToTheEarlierPlayer) {
   Player_Script& first = w.addPlayer("first", "PlayerTeam1", {-3, 0.2f, 40});
   w.addPlayer("second", "PlayerTeam1", {3, 0.2f, 40});
   first.state = Player_State::THROW_IN;
-  w.referee->state = InGameState::PLAYING;
+  authored(*w.referee).state = InGameState::PLAYING;
   w.step(5, kEighth);
   EXPECT_EQ(w.sphere->inputPlayer, &first.gameObject());
 }
@@ -83,7 +84,7 @@ TEST(Sphere, ATieGoesToTheEarlierPlayer) {
 TEST(Sphere, NobodySelectableLeavesNoSteeredPlayerAndTheMarkerInPlace) {
   PlayerWorld w;
   Player_Script& only = w.addPlayer("only", "PlayerTeam1", {0, 0, 35});
-  w.referee->state = InGameState::PLAYING;
+  authored(*w.referee).state = InGameState::PLAYING;
   w.step(5, kEighth);
   ASSERT_EQ(w.sphere->inputPlayer, &only.gameObject());
   const glm::vec3 markerAt = w.marker->position();
@@ -131,7 +132,7 @@ TEST(Sphere, NoSelectionOutsideOpenPlay) {
   PlayerWorld w;
   Player_Script& local = w.addPlayer("local", "PlayerTeam1", {0, 0, 35});
   Player_Script& visitor = w.addPlayer("visitor", "OponentTeam", {0, 0, 45});
-  w.referee->state = InGameState::THROW_IN_CHASING;
+  authored(*w.referee).state = InGameState::THROW_IN_CHASING;
   w.setStick(0.5f, 0.0f);
   w.step(10, kEighth);
   EXPECT_EQ(w.sphere->inputPlayer, nullptr);
@@ -150,7 +151,7 @@ TEST(Sphere, SendsTheNearestSelectableVisitorAfterALooseOrLocalBall) {
   busy.timeToBeSelectable = 100.0f;
   busy.temporallyUnselectable = true;
   busy.state = Player_State::THROW_IN;
-  w.referee->state = InGameState::PLAYING;
+  authored(*w.referee).state = InGameState::PLAYING;
 
   w.step();
   EXPECT_EQ(nearV.state, Player_State::STOLE_BALL);

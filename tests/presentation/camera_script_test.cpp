@@ -5,6 +5,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "match/in_game_state_script.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct CameraScene {
     camera->transform().setPosition(glm::vec3(20.0f, 0.0f, 0.0f));
     referee = &camera->addComponent<InGameState_Script>();
     referee->setEnabled(false);
-    referee->state = state;
+    authored(*referee).state = state;
     script = &camera->addComponent<Camera_Script>();
     script->target = &target->transform();
     script->targetOffsetPos = glm::vec3(10.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/text.hpp"
 #include "match/in_game_state_script.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -18,13 +19,13 @@ TEST(ScoreHUD, ShowsBothScoresApartByFortyFourSpaces) {
   hud.addComponent<ScoreHUD>();
   auto& label = world.createObject("ScoreText", &hud).addComponent<engine::Text>();
 
-  referee.score_local = 10;
-  referee.score_visiting = 0;
+  authored(referee).score_local = 10;
+  authored(referee).score_visiting = 0;
   world.frame(1.0f / 60.0f);
   EXPECT_EQ(label.text, "10" + std::string(44, ' ') + "0");
 
-  referee.score_local = 2;
-  referee.score_visiting = 1;
+  authored(referee).score_local = 2;
+  authored(referee).score_visiting = 1;
   world.frame(1.0f / 60.0f);
   EXPECT_EQ(label.text, "2" + std::string(44, ' ') + "1");
 }

@@ -9,6 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/text.hpp"
 #include "match/in_game_state_script.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct ClockScene {
     camera.setTag("MainCamera");
     referee = &camera.addComponent<InGameState_Script>();
     referee->setEnabled(false);
-    referee->state = state;
+    authored(*referee).state = state;
     engine::GameObject& hud = world.createObject("Clock");
     clock = &hud.addComponent<ScorerTimeHUD>();
     clock->timeMatch = startTime;
@@ -88,7 +89,7 @@ TEST(ScorerTimeHUD, RunsOnlyInOpenPlayAtTheTransformRate) {
   for (InGameState stopped :
        {InGameState::PREPARE_TO_KICK_OFF, InGameState::GOAL, InGameState::THROW_IN_CHASING,
         InGameState::CORNER_DOING, InGameState::GOAL_KICK_KICKING}) {
-    scene.referee->state = stopped;
+    authored(*scene.referee).state = stopped;
     const float before = scene.clock->timeMatch;
     scene.step(30);
     EXPECT_EQ(scene.clock->timeMatch, before) << toString(stopped);
