@@ -11,9 +11,9 @@
 
 namespace {
 
+using e2e::active;
 using e2e::ScopedEnv;
 using e2e::WindowedSession;
-using e2e::active;
 
 // A person at the keyboard of a real window: the mouse opens the screen, the arrows and Return
 // work it, a key pressed on the window binds the pass, and Escape leaves one screen at a time.
