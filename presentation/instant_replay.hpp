@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -41,8 +42,39 @@ class InstantReplay : public engine::EngineSystem {
   static InstantReplay& install(engine::World& world);
   static InstantReplay* of(const engine::World& world);
 
-  bool playing() const { return playing_; }
+  /// seconds of each highlight before and after its moment (a goal or a save)
+  static constexpr double kClipBefore = 4.0;
+  static constexpr double kClipAfter = 1.0;
+  /// saves kept for the highlights at most (the first ones; goals are always kept)
+  static constexpr std::size_t kMostSaves = 8;
+
+  /// One moment of the match kept for the highlights: its footage and what it stood at.
+  struct Clip {
+    /// "goal" or "save"
+    std::string event;
+    std::int32_t minute = 0;
+    std::int32_t scoreLocal = 0;
+    std::int32_t scoreVisiting = 0;
+    unsigned long from = 0;
+    glm::vec3 goalSpot{0.0f};
+    glm::vec3 cameraSpot{0.0f};
+    /// the bodies' poses, one entry per tick from `from`
+    std::vector<std::vector<BodyPose>> frames;
+  };
+
+  /// The instant replay is on the picture (or a highlight, see highlightsPlaying).
+  bool playing() const { return playing_ || reel_ >= 0; }
   bool slowMotion() const { return slow_; }
+  /// The match's goals and saves so far, in the order they came.
+  const std::vector<Clip>& clips() const { return clips_; }
+
+  /// Plays the clips one after another (each once, at full speed, whatever the time scale);
+  /// a press goes to the next, Escape ends them. False when there is nothing to show.
+  bool playHighlights();
+  bool highlightsPlaying() const { return reel_ >= 0; }
+  /// the clip on the picture, or null
+  const Clip* currentHighlight() const;
+  int highlightNumber() const { return reel_ + 1; }
 
   void afterUpdate(float dt) override;
   void beforeDraw() override;
@@ -66,6 +98,16 @@ class InstantReplay : public engine::EngineSystem {
   bool slowPressed() const;
   void traceLine(const std::string& kind, long long from, long long to, const char* why);
   void hold(engine::Transform& transform);
+  /// Keeps the footage from `from` to `to` (ticks) as a clip of the highlights.
+  void keep(const std::string& event, unsigned long from, unsigned long to, glm::vec3 goalSpot,
+            glm::vec3 cameraSpot);
+  void watchSaves(unsigned long tick);
+  void runHighlights(float unscaledDt);
+  void showHighlight(int index);
+  void endHighlights(const char* why);
+  void aimAt(glm::vec3 goalSpot, glm::vec3& cameraSpot) const;
+  void putPoses(const std::vector<BodyPose>* a, const std::vector<BodyPose>* b, float t,
+                glm::vec3 goalSpot, glm::vec3 cameraSpot);
 
   engine::World& world_;
   InGameState_Script* referee_ = nullptr;
@@ -86,4 +128,18 @@ class InstantReplay : public engine::EngineSystem {
   glm::vec3 goalSpot_{0.0f};
   glm::vec3 cameraSpot_{0.0f};
   std::vector<Saved> saved_;
+
+  std::vector<Clip> clips_;
+  std::size_t saves_ = 0;
+  /// a save waiting for its footage after the moment: the tick it was seen, and the goal
+  struct PendingSave {
+    unsigned long tick;
+    glm::vec3 goalSpot;
+  };
+  std::vector<PendingSave> pendingSaves_;
+  /// whether each keeper was already diving or holding the ball on the last tick
+  bool keeperBusy_[2] = {false, false};
+  /// the highlight on the picture (-1: none) and where in it
+  int reel_ = -1;
+  double reelHead_ = 0.0;
 };

@@ -29,10 +29,6 @@ class PoseRingBuffer {
   unsigned long newest() const { return newest_; }
   void clear();
 
-  /// The pose of body `body` at the fractional tick `at` (between two kept ticks: positions
-  /// straight, rotations along the shorter arc), or false when neither neighbour is kept.
-  bool sample(double at, std::size_t body, BodyPose& out) const;
-
  private:
   struct Slot {
     unsigned long tick = 0;

@@ -22,6 +22,19 @@ void ReplayBanner::onOverlay(engine::OverlayPass& pass) {
   if (replay == nullptr || !replay->playing()) return;
   engine::OverlayCanvas& canvas = pass.canvas();
   const glm::vec4 white(1.0f);
+  if (const InstantReplay::Clip* clip = replay->currentHighlight()) {
+    drawCentred(canvas, 110.0f,
+                "Highlights " + std::to_string(replay->highlightNumber()) + "/" +
+                    std::to_string(replay->clips().size()),
+                kTitleSize, glm::vec4(1.0f, 0.85f, 0.2f, 1.0f));
+    drawCentred(canvas, 110.0f + kTitleSize,
+                std::to_string(clip->minute) + "' " + (clip->event == "goal" ? "Goal " : "Save ") +
+                    std::to_string(clip->scoreLocal) + "-" + std::to_string(clip->scoreVisiting),
+                kHintSize * 1.5f, white);
+    drawCentred(canvas, canvas.screenSize().y - 2.0f * kHintSize,
+                "Any key or tap: next - Escape: back to the menu", kHintSize, white);
+    return;
+  }
   drawCentred(canvas, 110.0f, "Replay", kTitleSize, glm::vec4(1.0f, 0.85f, 0.2f, 1.0f));
   if (replay->slowMotion()) drawCentred(canvas, 110.0f + kTitleSize, "0.25x", kHintSize, white);
   drawCentred(canvas, canvas.screenSize().y - 2.0f * kHintSize,

@@ -9,6 +9,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "match/goal_keeper_script.hpp"
 #include "match/in_game_state_script.hpp"
 #include "match/match_clock.hpp"
 #include "match/sphere.hpp"
@@ -136,6 +137,65 @@ TEST(InstantReplay, SlowMotionPlaysAQuarterAsFastAndTheKickOffEndsIt) {
   ASSERT_GT(ran, 0);
   EXPECT_EQ(scene.replayLines().back()["why"], "kick_off");
   EXPECT_NE(scene.match.referee->state, InGameState::GOAL);
+}
+
+// A match with a save 3 s into open play and then the goal: the highlights play both, in order.
+struct HighlightsScene : GoalScene {
+  HighlightsScene() {
+    EXPECT_GT(match.stepUntil([&] { return said("end"); }, 600), 0);
+    // Back to open play; the visiting keeper dives after a second, and the ball rolls on.
+    match.referee->state = InGameState::PLAYING;
+    match.step(60, kTick);
+    match.keeperOponent->state = GoalKeeper_State::JUMP_LEFT;
+    match.step(120, kTick);
+  }
+  std::vector<nlohmann::json> shown() const {
+    std::vector<nlohmann::json> out;
+    for (const auto& l : replayLines())
+      if (l["kind"] == "highlight") out.push_back(l);
+    return out;
+  }
+};
+
+TEST(Highlights, TheGoalsAndSavesPlayInOrderAPressGoesToTheNextAndTheEndIsSaid) {
+  HighlightsScene scene;
+  InstantReplay& replay = *InstantReplay::of(scene.match.world);
+  ASSERT_EQ(replay.clips().size(), 2u);
+  EXPECT_EQ(replay.clips()[0].event, "goal");
+  EXPECT_EQ(replay.clips()[1].event, "save");
+  // 4 s before the dive and 1 s after it.
+  EXPECT_EQ(replay.clips()[1].frames.size(), 301u);
+
+  ASSERT_TRUE(replay.playHighlights());
+  ASSERT_EQ(scene.shown().size(), 1u);
+  EXPECT_EQ(scene.shown()[0]["event"], "goal");
+  EXPECT_EQ(scene.shown()[0]["score"], "1-0");
+  scene.press(engine::Key::Return);
+  ASSERT_EQ(scene.shown().size(), 2u);
+  EXPECT_EQ(scene.shown()[1]["event"], "save");
+  EXPECT_EQ(scene.shown()[1]["clip"], 2);
+  EXPECT_EQ(scene.shown()[1]["of"], 2);
+  // The last one runs to its end on its own; the clips play at full time's scale 0 too.
+  scene.match.world.time().setTimeScale(0.0f);
+  ASSERT_GT(scene.match.stepUntil([&] { return !replay.highlightsPlaying(); }, 400), 0);
+  EXPECT_EQ(scene.replayLines().back()["kind"], "highlights_end");
+  EXPECT_EQ(scene.replayLines().back()["why"], "done");
+}
+
+TEST(Highlights, EscapeGoesBackAtOnce) {
+  HighlightsScene scene;
+  InstantReplay& replay = *InstantReplay::of(scene.match.world);
+  ASSERT_TRUE(replay.playHighlights());
+  scene.press(engine::Key::Escape);
+  EXPECT_FALSE(replay.highlightsPlaying());
+  EXPECT_EQ(scene.shown().size(), 1u);
+  EXPECT_EQ(scene.replayLines().back()["why"], "back");
+}
+
+TEST(Highlights, NothingToShowBeforeAnyGoalOrSave) {
+  MatchFixture match;
+  match.step(30, kTick);
+  EXPECT_FALSE(InstantReplay::of(match.world)->playHighlights());
 }
 
 }  // namespace
