@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "frontend/highlights_flow.hpp"
@@ -24,18 +25,25 @@ struct Home {
   e2e::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
 };
 
+// The match scene with the built-in player, seed 1, in a 1280x720 offscreen window.
+std::unique_ptr<WindowedSession> openMatch(Home& home, std::string& why) {
+  auto session = WindowedSession::open({1280, 720}, home.folder.path, why);
+  if (!session) return nullptr;
+  session->world().random().reseed(1);
+  Autoplay::install(session->world());
+  session->scenes().loadScene("SCENE4_Football_Match");
+  return session;
+}
+
 // The match with the built-in player (seed 1 scores after six minutes) in a window: the instant
 // replay comes on with "Replay", a key pressed as a person presses it ends it, and the match
 // clock stood still through it.
 TEST(ReplaysOnScreen, AGoalIsShownAgainAndAKeySkipsIt) {
   Home home;
   std::string why;
-  auto session = WindowedSession::open({1280, 720}, home.folder.path, why);
+  auto session = openMatch(home, why);
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
-  s.world().random().reseed(1);
-  Autoplay::install(s.world());
-  s.scenes().loadScene("SCENE4_Football_Match");
   ASSERT_TRUE(s.waitForLog("Scene 'SCENE4_Football_Match' loaded", 1, 600));
   const InstantReplay& replay = *InstantReplay::of(s.world());
   for (int i = 0; i < 20000 && !replay.playing(); ++i) s.world().tick(WindowedSession::kFrame);
@@ -61,12 +69,9 @@ TEST(ReplaysOnScreen, AGoalIsShownAgainAndAKeySkipsIt) {
 TEST(ReplaysOnScreen, AClickOnTheResultMenuPlaysTheHighlightsAndEscapeBringsTheMenuBack) {
   Home home;
   std::string why;
-  auto session = WindowedSession::open({1280, 720}, home.folder.path, why);
+  auto session = openMatch(home, why);
   if (!session) GTEST_SKIP() << "no offscreen GL window: " << why;
   WindowedSession& s = *session;
-  s.world().random().reseed(1);
-  Autoplay::install(s.world());
-  s.scenes().loadScene("SCENE4_Football_Match");
   ASSERT_TRUE(s.waitForLog("Scene 'SCENE4_Football_Match' loaded", 1, 600));
   HighlightsFlow* menu = nullptr;
   for (int i = 0; i < 40000 && menu == nullptr; ++i) {
