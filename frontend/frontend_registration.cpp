@@ -13,6 +13,7 @@
 #include "frontend/button_click_sound.hpp"
 #include "frontend/draw_menu_script.hpp"
 #include "frontend/enter_game.hpp"
+#include "frontend/highlights_flow.hpp"
 #include "frontend/image_fill_controller.hpp"
 #include "frontend/lose_menu_script.hpp"
 #include "frontend/main_menu_script.hpp"
@@ -49,6 +50,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   // the match's menus
   registry.add<PauseMenuScript>("PauseMenuScript");
   registry.add<WinMenuScript>("WinMenuScript");
+  registry.add<HighlightsFlow>("HighlightsFlow");
   registry.add<LoseMenuScript>("LoseMenuScript");
   registry.add<DrawMenuScript>("DrawMenuScript");
   registry.add<BackKeyPause>("BackKeyPause");

@@ -21,12 +21,15 @@
 #include "match/match_settings.hpp"
 #include "match/match_trace.hpp"
 #include "monetisation/monetisation_registration.hpp"
+#include "presentation/instant_replay.hpp"
 #include "presentation/presentation_registration.hpp"
 
 GameSystems installGameSystems(engine::World& world, GameSystemsOptions options) {
   engine::Input& input = engine::Input::install(world);
   engine::PhysicsWorld& physics = engine::PhysicsWorld::install(world);
   MatchTrace& trace = MatchTrace::install(world, std::move(options.trace));
+  // After the trace: a goal seen in a tick is replayed from the poses that tick left.
+  InstantReplay::install(world);
   engine::AnimationSystem::install(world);
   engine::Resources::install(world, options.assets);
   engine::AudioSystem::install(world, std::move(options.audio)).clips().setRoot(options.assets);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "presentation/camera_script.hpp"
+#include "presentation/replay_banner.hpp"
 #include "presentation/rotate.hpp"
 #include "presentation/score_hud.hpp"
 #include "presentation/scorer_time_hud.hpp"
@@ -14,4 +15,5 @@ void registerPresentationComponents(engine::ComponentRegistry& registry) {
   registry.add<Camera_Script>("Camera_Script");
   registry.add<Sombra_Script>("Sombra_Script");
   registry.add<Rotate>("Rotate");
+  registry.add<ReplayBanner>("ReplayBanner");
 }

@@ -543,7 +543,9 @@ void World::tick(float unscaledDt) { runTick(unscaledDt, false); }
 void World::frame(float unscaledDt) { runTick(unscaledDt, true); }
 
 void World::draw() {
+  for (auto& s : systems_) s.system->beforeDraw();
   for (auto& s : systems_) s.system->draw();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->afterDraw();
 }
 
 void World::runTick(float unscaledDt, bool draws) {

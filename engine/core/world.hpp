@@ -31,6 +31,11 @@ class EngineSystem {
   virtual void afterUpdate(float /*dt*/) {}
   /// After the after-frame callbacks: draw the scene (skipped by headless back-ends).
   virtual void draw() {}
+  /// Around World::draw: before any system draws, and after all have (in reverse order). A
+  /// system that shows something for the picture only (a replay's poses) puts it in and takes
+  /// it out here, so the next tick finds the world as the rules left it.
+  virtual void beforeDraw() {}
+  virtual void afterDraw() {}
   /// Number of input events that reached the overlay this frame (one extra overlay pass each).
   virtual int overlayInputEvents() const { return 0; }
   /// A component is about to be destroyed; drop any reference to it.
