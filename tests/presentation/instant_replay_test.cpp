@@ -13,6 +13,7 @@
 #include "match/in_game_state_script.hpp"
 #include "match/match_clock.hpp"
 #include "match/sphere.hpp"
+#include "tests/match/referee_authoring.hpp"
 
 namespace {
 
@@ -45,18 +46,18 @@ struct GoalScene {
   GoalScene() {
     probe = &match.world.addSystem<PictureProbe>(*match.ball, *match.camera);
     match.step(1, kTick);
-    match.referee->state = InGameState::PLAYING;
+    authored(*match.referee).state = InGameState::PLAYING;
     match.sphere->owner = nullptr;
     for (int i = 0; i < 360; ++i) {
       match.ballBody->setPosition(glm::vec3(0.05f * static_cast<float>(i), 1.0f, 20.0f));
       match.ballBody->setVelocity(glm::vec3(0.0f));
       match.step(1, kTick);
     }
-    match.referee->score_local += 1;
-    match.referee->scoredbylocal = true;
-    match.referee->scoredbyvisiting = false;
-    match.referee->timeToChangeState = InGameState_Script::RESTART_DELAY;
-    match.referee->state = InGameState::GOAL;
+    authored(*match.referee).score_local += 1;
+    authored(*match.referee).scoredbylocal = true;
+    authored(*match.referee).scoredbyvisiting = false;
+    authored(*match.referee).timeToChangeState = InGameState_Script::RESTART_DELAY;
+    authored(*match.referee).state = InGameState::GOAL;
     goalTick = match.world.time().frameCount();
     match.step(1, kTick);
   }
@@ -144,7 +145,7 @@ struct HighlightsScene : GoalScene {
   HighlightsScene() {
     EXPECT_GT(match.stepUntil([&] { return said("end"); }, 600), 0);
     // Back to open play; the visiting keeper dives after a second, and the ball rolls on.
-    match.referee->state = InGameState::PLAYING;
+    authored(*match.referee).state = InGameState::PLAYING;
     match.step(60, kTick);
     match.keeperOponent->state = GoalKeeper_State::JUMP_LEFT;
     match.step(120, kTick);
