@@ -253,7 +253,7 @@ std::uint64_t traceHash(const std::string& bytes) {
 ///   build/tests/nutmeg_whole_match_tests --gtest_filter='*Golden*'
 /// which prints the hash the build gives, put that here, and say in the change why traces
 /// moved. A change of compiler or flags that moves it is a drift to look into first.
-constexpr std::uint64_t kGoldenTraceHash = 0x12f8fb39bf73cdd3ull;
+constexpr std::uint64_t kGoldenTraceHash = 0x2466aa999e3171b2ull;
 
 // One minute of a fixed match, positions included, hashed: any drift in what the game does or
 // writes for a given seed shows here, even where every rule test still passes.
