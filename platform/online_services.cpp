@@ -6,20 +6,35 @@
 #include <sstream>
 
 #include "platform/consent_keys.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
-namespace {
-
-constexpr size_t kMaxReportBytes = 64 * 1024;
-
-}  // namespace
+CrashUpload crashUpload(std::string text) {
+  CrashUpload up;
+  // The stack lines may hold bytes of any kind; the wire carries valid text only.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  up.text = ::protocol::withoutFolders(text);
+  if (up.text.size() > ::protocol::kMaxReportBytes) up.text.resize(::protocol::kMaxReportBytes);
+  std::istringstream lines(up.text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("report ") && ::protocol::isUuid(line.substr(7)) && up.reportId.empty())
+      up.reportId = line.substr(7);
+    if (line.starts_with("build ") && up.buildId.empty()) up.buildId = line.substr(6);
+    if (line == "stack:") break;
+  }
+  if (up.reportId.empty()) up.reportId = ::protocol::stableUuid(text);
+  if (up.buildId.empty() || !::protocol::isPlainLine(up.buildId)) up.buildId = "unknown";
+  return up;
+}
 
 OnlineServices::OnlineServices(engine::World& world, engine::PreferenceStore& store,
                                ServicesSettings settings, const std::filesystem::path& dataFolder,
                                std::string buildId)
     : world_(world),
-      connection_(world.mainThreadQueue(), store, world.random(), std::move(settings)),
+      connection_(world.mainThreadQueue(), store, std::move(settings)),
       switches_(connection_),
       remoteSettings_(connection_),
       analytics_(connection_, dataFolder),
@@ -47,7 +62,29 @@ bool OnlineServices::awaitingAnswer() {
   return !connection_.http().idle() || !world_.mainThreadQueue().empty();
 }
 
+void OnlineServices::enableCrashCollection() {
+  crashCollectionWanted_ = true;
+  followConsent();
+}
+
+void OnlineServices::followConsent() {
+  if (analytics_.consentRefused()) {
+    crashes_.disableCollection();
+    if (!unsent_.empty()) {
+      for (const auto& report : unsent_) {
+        std::error_code ec;
+        std::filesystem::remove(report, ec);
+      }
+      spdlog::info("crash reports: consent refused; {} kept reports deleted", unsent_.size());
+      unsent_.clear();
+    }
+    return;
+  }
+  if (crashCollectionWanted_ && analytics_.consentGiven()) crashes_.enableCollection();
+}
+
 void OnlineServices::beginFrame() {
+  followConsent();
   analytics_.pump();
   messaging_.poll();
   if (!unsent_.empty() && !uploading_ && !connection_.offline() && analytics_.consentGiven())
@@ -59,21 +96,18 @@ void OnlineServices::sendKeptReports() {
   const std::filesystem::path report = unsent_.front();
   unsent_.erase(unsent_.begin());
   std::ifstream in(report, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.size() > kMaxReportBytes) text.resize(kMaxReportBytes);
-  // The stack lines may hold bytes of any kind; the wire carries valid text only.
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  }
+  const CrashUpload up = crashUpload(
+      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   auto failed = [this, report](const std::string& error) {
     uploading_ = false;
     spdlog::warn("crash report {} not sent; kept for the next launch: {}", report.string(), error);
   };
   connection_.withSession(
-      [this, report, text, failed] {
+      [this, report, up, failed] {
         const nlohmann::json body = {{"installId", connection_.installId()},
-                                     {"buildId", crashes_.buildId()},
-                                     {"report", text}};
+                                     {"reportId", up.reportId},
+                                     {"buildId", up.buildId},
+                                     {"report", up.text}};
         connection_.call(
             protocol::kCrashReports, body, [this, report, failed](const protocol::Answer& a) {
               const std::string error = a.ok() ? protocol::readCrashReceipt(a.body) : a.error;

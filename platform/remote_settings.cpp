@@ -3,8 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
+#include "engine/store/preference_store.hpp"
 #include "platform/services_connection.hpp"
 
 namespace platform {
@@ -124,6 +126,15 @@ std::string RemoteSettings::checkTypes(const std::map<std::string, nlohmann::jso
   return {};
 }
 
+RemoteSettings::RemoteSettings(ServicesConnection& connection) : connection_(connection) {
+  // A throttle outlives the launch: the services asked not to be asked until then.
+  const std::string kept = connection_.store().getString(kThrottledUntilKey);
+  char* end = nullptr;
+  const long long ms = std::strtoll(kept.c_str(), &end, 10);
+  if (end != kept.c_str() && *end == '\0' && ms > 0)
+    info_.throttledEndTime = std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+}
+
 void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {
   if (std::chrono::system_clock::now() < info_.throttledEndTime) {
     connection_.later([this, done = std::move(done)] {
@@ -171,10 +182,16 @@ void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason
     info_.lastFetchStatus = LastFetchStatus::Failure;
     info_.lastFetchFailureReason = reason;
     if (reason == FetchFailureReason::Throttled) {
-      if (retryAfter >= 0.0)
+      if (retryAfter >= 0.0) {
         info_.throttledEndTime = std::chrono::system_clock::now() +
                                  std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                      std::chrono::duration<double>(retryAfter));
+        connection_.store().setString(
+            kThrottledUntilKey,
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               info_.throttledEndTime.time_since_epoch())
+                               .count()));
+      }
       spdlog::warn("{}", error);
     } else if (connection_.offline()) {
       // The usual state of a game without a back end: the defaults are what it runs on.

@@ -2,16 +2,30 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "engine/core/main_thread_queue.hpp"
 #include "engine/store/preference_store.hpp"
 #include "platform/install_id.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
 namespace {
 
 HttpLimits limitsOf(const ServicesSettings& s) {
-  return HttpLimits{s.timeoutSeconds, s.maxResponseBytes, s.maxRedirects};
+  return HttpLimits{s.timeoutSeconds, s.maxResponseBytes, s.maxRedirects,
+                    ::protocol::userAgent(NUTMEG_VERSION)};
+}
+
+// A kept session is not used in its last minute, so that no request meets its expiry on the way.
+constexpr long long kExpiryMarginMs = 60 * 1000;
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 void finish(std::vector<ServicesConnection::Done>& waiters, const std::string& error) {
@@ -23,18 +37,25 @@ void finish(std::vector<ServicesConnection::Done>& waiters, const std::string& e
 }  // namespace
 
 ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
-                                       engine::PreferenceStore& store, const engine::Random& random,
-                                       ServicesSettings settings)
+                                       engine::PreferenceStore& store, ServicesSettings settings)
     : queue_(queue),
       store_(store),
-      random_(random),
       settings_(std::move(settings)),
       http_(queue, limitsOf(settings_)) {
   // Read at once, so that a step asking whether a user is signed in sees a kept session even
   // while the core is still starting.
   const std::string token = store_.getString(kSessionTokenKey);
   const std::string user = store_.getString(kSessionUserKey);
-  if (protocol::isToken(token) && !user.empty()) session_ = {token, user};
+  const std::string expiry = store_.getString(kSessionExpiryKey);
+  char* end = nullptr;
+  const long long expiresAt = std::strtoll(expiry.c_str(), &end, 10);
+  // A session kept by a build that did not know expiry is signed in again.
+  if (protocol::isToken(token) && !user.empty() && end != expiry.c_str() && *end == '\0')
+    session_ = {token, user, expiresAt};
+}
+
+bool ServicesConnection::signedIn() const {
+  return !session_.token.empty() && nowMs() + kExpiryMarginMs < session_.expiresAtMs;
 }
 
 std::string ServicesConnection::offlineError() {
@@ -43,7 +64,7 @@ std::string ServicesConnection::offlineError() {
 
 const std::string& ServicesConnection::installId() {
   if (installId_.empty()) {
-    installId_ = platform::installId(store_, random_);
+    installId_ = platform::installId(store_);
   }
   return installId_;
 }
@@ -81,8 +102,10 @@ void ServicesConnection::signInAnonymously(Done done) {
     std::string error = a.ok() ? protocol::readSession(a.body, s) : a.error;
     if (error.empty()) {
       session_ = s;
+      session_.expiresAtMs = nowMs() + s.expiresInSeconds * 1000;
       store_.setString(kSessionTokenKey, s.token);
       store_.setString(kSessionUserKey, s.userId);
+      store_.setString(kSessionExpiryKey, std::to_string(session_.expiresAtMs));
     }
     finish(signInWaiters_, error.empty() ? error : "anonymous sign-in failed: " + error);
   });
@@ -113,16 +136,17 @@ void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& b
     });
     return;
   }
-  HttpRequest request{settings_.url + name, body.dump(), session_.token};
+  HttpRequest request{settings_.url + name, body.dump(), signedIn() ? session_.token : ""};
   http_.send(std::move(request),
              [this, alive = alive_, name, answered = std::move(answered)](const HttpResponse& r) {
                if (!*alive) return;
                protocol::Answer a = protocol::readAnswer(name, r, http_.limits());
-               if (a.unauthorized && name != protocol::kSignIn && signedIn()) {
+               if (a.unauthorized && name != protocol::kSignIn && !session_.token.empty()) {
                  session_ = {};
                  store_.deleteKey(kSessionTokenKey);
                  store_.deleteKey(kSessionUserKey);
-                 a.error += " (the kept session was refused; the next launch signs in again)";
+                 store_.deleteKey(kSessionExpiryKey);
+                 a.error += " (the session was refused; the next request signs in again)";
                }
                answered(a);
              });

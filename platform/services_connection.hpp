@@ -13,7 +13,6 @@
 namespace engine {
 class MainThreadQueue;
 class PreferenceStore;
-class Random;
 }  // namespace engine
 
 namespace platform {
@@ -23,6 +22,8 @@ namespace platform {
 /// (platform/install_id.hpp).
 inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
 inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
+/// When the kept token expires, in milliseconds since 1970 (a string of digits).
+inline constexpr std::string_view kSessionExpiryKey = "ServicesTokenExpiry";
 
 /// The game's link to its services: the settings, the HTTP client, the services core's start
 /// and the anonymous session. Every other service part sends through `call`.
@@ -36,7 +37,7 @@ class ServicesConnection {
   enum class CoreState { Uninitialized, Initializing, Initialized };
 
   ServicesConnection(engine::MainThreadQueue& queue, engine::PreferenceStore& store,
-                     const engine::Random& random, ServicesSettings settings);
+                     ServicesSettings settings);
   ~ServicesConnection() { *alive_ = false; }
   ServicesConnection(const ServicesConnection&) = delete;
   ServicesConnection& operator=(const ServicesConnection&) = delete;
@@ -54,7 +55,8 @@ class ServicesConnection {
   /// Callers that come while it starts wait for the same completion.
   void initialize(Done done);
 
-  bool signedIn() const { return !session_.token.empty(); }
+  /// A session is held and is not within a minute of its expiry.
+  bool signedIn() const;
   const protocol::Session& session() const { return session_; }
   /// Signs in anonymously and keeps the session in the store. Offline, fails at once (in the
   /// next frame) saying so. A sign-in under way is joined rather than repeated.
@@ -63,7 +65,7 @@ class ServicesConnection {
   void withSession(std::function<void()> then, Done failed);
 
   /// POSTs `body` (with the session's token when signed in) and hands the checked answer over.
-  /// An answer of 401 drops the kept session, so that the next launch signs in afresh.
+  /// An answer of 401 drops the kept session, so that the next request signs in afresh.
   void call(std::string_view endpoint, const nlohmann::json& body, Answered answered);
 
   /// Runs `work` at the start of the next frame.
@@ -75,7 +77,6 @@ class ServicesConnection {
  private:
   engine::MainThreadQueue& queue_;
   engine::PreferenceStore& store_;
-  const engine::Random& random_;
   ServicesSettings settings_;
   HttpClient http_;
   std::string installId_;
