@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/store/preference_store.hpp"
 #include "platform/analytics.hpp"
 #include "platform/messaging.hpp"
 #include "platform/remote_settings.hpp"
@@ -193,6 +194,69 @@ TEST(BackEnd, TheGameClientGetsWhatTheStudioSetAndLosesNothing) {
     EXPECT_TRUE(fetched);
   }
   EXPECT_EQ(heard, 1);
+}
+
+// The game itself against the back end: a run that crashed leaves a report; the next launch, a
+// whole headless match from the boot scene, gets the studio's switch (the top banners go) and
+// settings, sends the report without the machine's paths, and every event it recorded is held
+// once in ClickHouse.
+TEST(BackEnd, AHeadlessBootRunGetsTheStudiosSwitchesAndItsEventsAreCountedOnce) {
+  NEEDS_DATABASES();
+  match_test::ScratchDir dir("back_end_boot");
+  BackEnd backEnd(Databases::postgres->conninfo(), Databases::clickhouse->url(), dir.path);
+  ASSERT_TRUE(backEnd.running()) << backend_test::readText(backEnd.log());
+  ASSERT_EQ(backEnd.studio({"switch", "BannerAd", "false"}), 0);
+  ASSERT_EQ(backEnd.studio({"setting", "ratingFrequency", "4"}), 0);
+  const std::string prefs = (dir.path / "data" / "prefs.db").string();
+  {
+    apptest::OwnConfig offline(dir.path / "offline-config");
+    const match_test::BinaryRun crashed = match_test::runBinary(
+        {"--headless", "--autoplay", "--prefs", prefs, "--frames", "600", "--crash-for-test"},
+        dir.path, "crash", false);
+    ASSERT_NE(crashed.exitCode, 0) << crashed.err;
+  }
+  apptest::OwnConfig config(dir.path / "config");
+  std::filesystem::create_directories(dir.path / "config" / "nutmeg");
+  std::ofstream(dir.path / "config" / "nutmeg" / "settings.json")
+      << nlohmann::json{{"services", {{"url", backEnd.url()}, {"timeoutSeconds", 5.0}}}}.dump();
+  const match_test::BinaryRun run = match_test::runBinary(
+      {"--headless", "--autoplay", "--seed", "5", "--transform-time", "400", "--prefs", prefs},
+      dir.path, "boot");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("FT ", 0), 0u) << run.out;
+  EXPECT_NE(run.err.find("Remote data loaded and ready"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[error] RemoteConfigHandler"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("crash report"), std::string::npos) << run.err;
+  for (const auto& e : run.events) {
+    const bool topBanner = e.value("ev", "") == "ad" && e.value("event", "") == "load" &&
+                           e.value("position", "").starts_with("top_");
+    EXPECT_FALSE(topBanner) << "BannerAd is off, yet: " << e.dump();
+  }
+  // A short launch after sends what the match's last frames queued.
+  const match_test::BinaryRun after = match_test::runBinary(
+      {"--headless", "--frames", "120", "--prefs", prefs}, dir.path, "after", false);
+  ASSERT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(std::filesystem::file_size(dir.path / "data" / "analytics-events.jsonl"), 0u)
+      << backend_test::readText(dir.path / "data" / "analytics-events.jsonl");
+
+  const std::string install = engine::PreferenceStore(prefs).getString("InstallId");
+  ASSERT_TRUE(::protocol::isUuid(install)) << install;
+  services::EventStore events(Databases::clickhouse->url());
+  const std::string of = " WHERE install_id = " + services::clickhouseString(install);
+  const std::string held = events.query("SELECT count() FROM events FINAL" + of);
+  EXPECT_EQ(events.query("SELECT count() FROM events" + of), held) << "an event stored twice";
+  EXPECT_GE(std::stoll(held), 4);
+  EXPECT_EQ(events.query("SELECT count() FROM events FINAL" + of + " AND name = 'match_start'"),
+            "1\n");
+  EXPECT_EQ(events.query("SELECT count() FROM events FINAL" + of + " AND name = 'match_end'"),
+            "1\n");
+
+  std::string out;
+  ASSERT_EQ(backEnd.studio({"crashes", "--full"}, &out), 0);
+  EXPECT_NE(out.find(install), std::string::npos) << out;
+  EXPECT_NE(out.find("signal 6 SIGABRT"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nnutmeg +0x"), std::string::npos) << out;
+  EXPECT_EQ(out.find('/'), std::string::npos) << "a path in a stored report:\n" << out;
 }
 
 }  // namespace
