@@ -39,6 +39,7 @@ std::string EventStore::query(const std::string& sql, const std::string& body) {
   if (!client) {
     client = std::make_unique<httplib::Client>(host_, port_);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     client->set_connection_timeout(2, 0);
     client->set_read_timeout(10, 0);
     client->set_write_timeout(10, 0);
@@ -66,15 +67,54 @@ void EventStore::createSchema() {
 
 void EventStore::insert(const std::vector<EventRow>& rows) {
   if (rows.empty()) return;
+  Waiting mine{&rows, false, {}};
+  std::unique_lock lock(mutex_);
+  waiting_.push_back(&mine);
+  while (!mine.done) {
+    if (inserting_) {
+      stored_.wait(lock, [&] { return mine.done || !inserting_; });
+      continue;
+    }
+    // This request leads the next INSERT, for itself and whoever waits behind it.
+    inserting_ = true;
+    std::vector<Waiting*> group;
+    size_t n = 0;
+    while (!waiting_.empty() &&
+           (group.empty() || n + waiting_.front()->rows->size() <= kMaxGroupRows)) {
+      n += waiting_.front()->rows->size();
+      group.push_back(waiting_.front());
+      waiting_.pop_front();
+    }
+    lock.unlock();
+    std::string error;
+    try {
+      insertNow(group);
+    } catch (const EventsUnavailable& e) {
+      error = e.what();
+    }
+    lock.lock();
+    for (Waiting* w : group) {
+      w->done = true;
+      w->error = error;
+    }
+    inserting_ = false;
+    stored_.notify_all();
+  }
+  if (!mine.error.empty()) throw EventsUnavailable(mine.error);
+}
+
+void EventStore::insertNow(const std::vector<Waiting*>& group) {
   std::string body;
-  for (const auto& r : rows) {
-    body += nlohmann::json{{"install_id", r.installId},
-                           {"id", r.id},
-                           {"name", r.name},
-                           {"params", r.params},
-                           {"time_ms", r.timeMs < 0 ? 0 : r.timeMs}}
-                .dump();
-    body += '\n';
+  for (const Waiting* w : group) {
+    for (const auto& r : *w->rows) {
+      body += nlohmann::json{{"install_id", r.installId},
+                             {"id", r.id},
+                             {"name", r.name},
+                             {"params", r.params},
+                             {"time_ms", r.timeMs < 0 ? 0 : r.timeMs}}
+                  .dump();
+      body += '\n';
+    }
   }
   query("INSERT INTO " + table_ + " (install_id, id, name, params, time_ms) FORMAT JSONEachRow",
         body);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -28,6 +31,11 @@ struct EventRow {
 /// The table is a ReplacingMergeTree ordered by (install_id, id): an event sent twice (its
 /// confirmation was lost) is kept once after the parts merge, and every count reads the table
 /// FINAL, so it counts each event once from the moment it is stored. Thread-safe.
+///
+/// Inserts are grouped: while one INSERT is under way, the batches of other requests wait, and
+/// the next INSERT takes all of them (up to kMaxGroupRows rows). ClickHouse wants few large
+/// inserts rather than many small ones, and each request still answers only once its rows are
+/// stored, so grouping loses nothing when the server or the database is killed.
 class EventStore {
  public:
   /// `url`: "http://127.0.0.1:8123"; `table`: "events" (or "db.events").
@@ -36,7 +44,11 @@ class EventStore {
   /// CREATE TABLE IF NOT EXISTS for one machine (docs/services-deploy.md has the sharded,
   /// replicated form).
   void createSchema();
-  /// Stores the rows in one INSERT: all of them or, on a failure, none.
+  /// rows in one grouped INSERT at most
+  static constexpr size_t kMaxGroupRows = 50000;
+
+  /// Stores the rows (in an INSERT with other requests' rows): all of them or, on a failure
+  /// (thrown as EventsUnavailable), none.
   void insert(const std::vector<EventRow>& rows);
   /// Events held, each id once; of one name when `name` is not empty.
   long long count(const std::string& name = "");
@@ -47,9 +59,20 @@ class EventStore {
   std::string query(const std::string& sql, const std::string& body = "");
 
  private:
+  struct Waiting {
+    const std::vector<EventRow>* rows;
+    bool done = false;
+    std::string error;
+  };
+  void insertNow(const std::vector<Waiting*>& group);
+
   std::string host_;
   int port_ = 8123;
   std::string table_;
+  std::mutex mutex_;
+  std::condition_variable stored_;
+  std::deque<Waiting*> waiting_;
+  bool inserting_ = false;
 };
 
 /// A ClickHouse string literal: quotes and backslashes escaped.

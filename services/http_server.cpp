@@ -9,6 +9,8 @@ HttpServer::HttpServer(Api& api, ListenOptions options)
   const int threads = options_.threads < 1 ? 1 : options_.threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.maxRequestBytes);
+  // Answers go out at once, not held back for a delayed acknowledgement (Nagle).
+  server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
   server_->set_read_timeout(10, 0);
   server_->set_write_timeout(10, 0);
