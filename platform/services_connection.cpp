@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -19,7 +20,8 @@ HttpLimits limitsOf(const ServicesSettings& s) {
                     ::protocol::userAgent(NUTMEG_VERSION)};
 }
 
-// A kept session is not used in its last minute, so that no request meets its expiry on the way.
+// A session is not used in its last tenth (at most its last minute), so that no request meets
+// its expiry on the way.
 constexpr long long kExpiryMarginMs = 60 * 1000;
 
 long long nowMs() {
@@ -55,7 +57,7 @@ ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
 }
 
 bool ServicesConnection::signedIn() const {
-  return !session_.token.empty() && nowMs() + kExpiryMarginMs < session_.expiresAtMs;
+  return !session_.token.empty() && nowMs() < session_.expiresAtMs;
 }
 
 std::string ServicesConnection::offlineError() {
@@ -102,7 +104,8 @@ void ServicesConnection::signInAnonymously(Done done) {
     std::string error = a.ok() ? protocol::readSession(a.body, s) : a.error;
     if (error.empty()) {
       session_ = s;
-      session_.expiresAtMs = nowMs() + s.expiresInSeconds * 1000;
+      const long long lifeMs = s.expiresInSeconds * 1000;
+      session_.expiresAtMs = nowMs() + lifeMs - std::min(kExpiryMarginMs, lifeMs / 10);
       store_.setString(kSessionTokenKey, s.token);
       store_.setString(kSessionUserKey, s.userId);
       store_.setString(kSessionExpiryKey, std::to_string(session_.expiresAtMs));

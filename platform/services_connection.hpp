@@ -22,7 +22,8 @@ namespace platform {
 /// (platform/install_id.hpp).
 inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
 inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
-/// When the kept token expires, in milliseconds since 1970 (a string of digits).
+/// Until when the kept token is used, in milliseconds since 1970 (a string of digits): its
+/// expiry less a tenth of its life, at most a minute.
 inline constexpr std::string_view kSessionExpiryKey = "ServicesTokenExpiry";
 
 /// The game's link to its services: the settings, the HTTP client, the services core's start
@@ -55,7 +56,7 @@ class ServicesConnection {
   /// Callers that come while it starts wait for the same completion.
   void initialize(Done done);
 
-  /// A session is held and is not within a minute of its expiry.
+  /// A session is held and may still be used (kSessionExpiryKey).
   bool signedIn() const;
   const protocol::Session& session() const { return session_; }
   /// Signs in anonymously and keeps the session in the store. Offline, fails at once (in the

@@ -53,7 +53,7 @@ std::string typeName(const nlohmann::json& j);
 struct Session {
   std::string token;
   std::string userId;
-  /// when the token expires, milliseconds since 1970 (set by the connection)
+  /// until when the token is used, milliseconds since 1970 (set by the connection)
   long long expiresAtMs = 0;
   /// seconds the services gave the token for, as the sign-in answered
   long long expiresInSeconds = 0;

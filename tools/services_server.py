@@ -180,7 +180,8 @@ class Handler(BaseHTTPRequestHandler):
         if state.record:
             with state.lock, open(state.record, "a", encoding="utf-8") as out:
                 out.write(json.dumps({"endpoint": name, "body": body,
-                                      "auth": self.headers.get("Authorization", "")}) + "\n")
+                                      "auth": self.headers.get("Authorization", ""),
+                                      "agent": self.headers.get("User-Agent", "")}) + "\n")
         kind, arg = state.faults.get(name, (None, ""))
         if kind == "hang":
             time.sleep(3600)

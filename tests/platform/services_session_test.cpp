@@ -1,0 +1,115 @@
+// Sessions, throttling and retries as the game keeps to them across requests and launches.
+#include <gtest/gtest.h>
+
+#include "engine/store/preference_store.hpp"
+#include "platform/analytics.hpp"
+#include "platform/remote_settings.hpp"
+#include "platform/remote_switches.hpp"
+#include "tests/platform/services_test_support.hpp"
+
+namespace {
+
+using svctest::ReferenceServer;
+using svctest::ServicesWorld;
+
+double secondsFromNow(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration<double>(t - std::chrono::system_clock::now()).count();
+}
+
+// However the server names its wait (the body's seconds, the header as an HTTP date, nothing at
+// all, or far too long) the fetch is throttled, never an invalid answer; and the next launch
+// keeps to the same end without asking.
+TEST(ServicesSessionTest, AThrottleIsReadInEveryFormAndOutlivesTheLaunch) {
+  struct Case {
+    const char* fault;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"settings=throttle:120", 120.0},
+      {"settings=throttle-date:300", 300.0},
+      {"settings=throttle-bare", 60.0},
+      {"settings=throttle:99999999", 7.0 * 86400.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    montest::TempFolder folder;
+    ReferenceServer server(folder.path, {}, {c.fault});
+    ASSERT_TRUE(server.running());
+    montest::TempFolder data;
+    for (int launch = 0; launch < 2; ++launch) {
+      ServicesWorld w(svctest::online(server.url()), true, data.path);
+      bool done = false;
+      w.services->settings().fetch([&](const platform::FetchResult& r) {
+        EXPECT_TRUE(r.failed);
+        done = true;
+      });
+      ASSERT_GE(w.runUntil([&] { return done; }), 0);
+      const platform::FetchInfo& info = w.services->settings().info();
+      EXPECT_EQ(info.lastFetchFailureReason, platform::FetchFailureReason::Throttled);
+      EXPECT_NEAR(secondsFromNow(info.throttledEndTime), c.seconds, 5.0);
+    }
+    EXPECT_EQ(server.requests("settings").size(), 1u) << "the second launch asked anyway";
+  }
+}
+
+// A kept session is used until shortly before it expires, then signed in again; a session the
+// services refuse (401) is dropped and the next request signs in again in the same launch.
+TEST(ServicesSessionTest, AnExpiredOrRefusedSessionIsSignedInAgainBeforeTheNextRequest) {
+  struct Case {
+    const char* what;
+    // seconds from now the kept session may be used until; 0: none kept
+    long long keptFor;
+    std::vector<std::string> faults;
+    size_t signIns;
+  };
+  const Case cases[] = {
+      {"none kept", 0, {}, 1},
+      {"kept", 600, {}, 0},
+      {"kept but expired", -1, {}, 1},
+      {"refused", 0, {"switches=unauthorized"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    montest::TempFolder folder;
+    ReferenceServer server(folder.path, {}, c.faults);
+    ASSERT_TRUE(server.running());
+    montest::TempFolder data;
+    if (c.keptFor != 0) {
+      engine::PreferenceStore store(data.path / "prefs.db");
+      const auto until = std::chrono::system_clock::now() + std::chrono::seconds(c.keptFor);
+      store.setString(platform::kSessionTokenKey, "kept-token");
+      store.setString(platform::kSessionUserKey, "user-kept");
+      store.setString(platform::kSessionExpiryKey,
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         until.time_since_epoch())
+                                         .count()));
+    }
+    ServicesWorld w(svctest::online(server.url()), true, data.path);
+    int answered = 0;
+    for (int i = 0; i < 2; ++i) {
+      w.services->connection().withSession(
+          [&] { w.services->switches().fetch([&](const std::string&) { ++answered; }); },
+          [&](const std::string&) { ++answered; });
+      ASSERT_GE(w.runUntil([&] { return answered == i + 1; }), 0);
+    }
+    EXPECT_EQ(server.requests("signin").size(), c.signIns);
+    const auto fetches = server.requests("switches");
+    ASSERT_EQ(fetches.size(), 2u);
+    if (c.keptFor > 0) EXPECT_EQ(fetches[0]["auth"], "Bearer kept-token");
+    if (c.keptFor < 0) EXPECT_NE(fetches[0]["auth"], "Bearer kept-token");
+    // Every request names the game and its version.
+    for (const auto& r : server.requests())
+      EXPECT_EQ(r["agent"], "nutmeg/" NUTMEG_TEST_VERSION " (linux)") << r.dump();
+  }
+}
+
+// Failed batches wait longer each time in a row, up to half an hour: clients stopped by one
+// outage do not all come back at once and keep coming.
+TEST(ServicesSessionTest, RetriesBackOffUpToHalfAnHour) {
+  const std::pair<int, double> cases[] = {{1, 30},  {2, 60},   {3, 120},
+                                          {6, 960}, {7, 1800}, {40, 1800}};
+  for (const auto& [failures, seconds] : cases)
+    EXPECT_EQ(platform::backoffSeconds(failures), seconds) << failures;
+}
+
+}  // namespace
