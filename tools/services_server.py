@@ -181,7 +181,9 @@ class Handler(BaseHTTPRequestHandler):
             with state.lock, open(state.record, "a", encoding="utf-8") as out:
                 out.write(json.dumps({"endpoint": name, "body": body,
                                       "auth": self.headers.get("Authorization", ""),
-                                      "agent": self.headers.get("User-Agent", "")}) + "\n")
+                                      "agent": self.headers.get("User-Agent", ""),
+                                      "encoding": self.headers.get("Accept-Encoding", ""),
+                                      "port": self.client_address[1]}) + "\n")
         kind, arg = state.faults.get(name, (None, ""))
         if kind == "hang":
             time.sleep(3600)
