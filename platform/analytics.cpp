@@ -77,19 +77,23 @@ void Analytics::pump() {
   connection_.withSession(
       [this, batch, failed] {
         const nlohmann::json body = {{"installId", connection_.installId()}, {"events", batch}};
-        connection_.call(protocol::kEvents, body, [this, batch, failed](const protocol::Answer& a) {
-          const std::string error =
-              a.ok() ? protocol::readEventsReceipt(a.body, batch.size()) : a.error;
-          if (!error.empty()) {
-            failed(error);
-            return;
-          }
-          inFlight_ = false;
-          failures_ = 0;
-          std::vector<std::string> ids;
-          for (const auto& e : batch) ids.push_back(e["id"].get<std::string>());
-          queue_.confirm(ids);
-        });
+        connection_.call<ServicesConnection::Checked>(
+            protocol::kEvents, body,
+            [sent = batch.size()](const nlohmann::json& answer, ServicesConnection::Checked&) {
+              return protocol::readEventsReceipt(answer, sent);
+            },
+            [this, batch, failed](const protocol::Answer& a, ServicesConnection::Checked&) {
+              const std::string& error = a.error;
+              if (!error.empty()) {
+                failed(error);
+                return;
+              }
+              inFlight_ = false;
+              failures_ = 0;
+              std::vector<std::string> ids;
+              for (const auto& e : batch) ids.push_back(e["id"].get<std::string>());
+              queue_.confirm(ids);
+            });
       },
       failed);
 }

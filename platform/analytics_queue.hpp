@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -17,10 +18,16 @@ namespace platform {
 /// Each event gets an id of its own ("id", a UUID from the OS's entropy), which the services use
 /// to keep it once: ids are unique however many game instances share the folder, and a server
 /// that forgot what it held simply takes them again. Nothing is written until the first event
-/// is queued (so a run without consent leaves no file). A line cut short by a kill, or one that
-/// is not an event, is skipped with a warning naming the file and the line; a line of an older
-/// build, which carried a sequence number and no id, gets an id made from its text, so that it
-/// is still kept once. Without a writable folder the queue lives in memory.
+/// is queued (so a run without consent leaves no file, nor a folder). A line cut short by a
+/// kill, or one that is not an event, is skipped with a warning naming the file and the line,
+/// as is a line longer than 64 KiB; a line of an older build, which carried a sequence number
+/// and no id, gets an id made from its text, so that it is still kept once. Of a journal beyond
+/// 4 MiB only the newest events are read and kept, the oldest dropped with a warning and their
+/// count, and the file is shortened to what was kept.
+///
+/// The files are never opened through a symbolic link; a link, or anything but a plain file, at
+/// their place keeps the queue in memory, as does a folder that cannot be written. The folders
+/// made for them are private (0700), the files 0600.
 class AnalyticsQueue {
  public:
   /// An empty folder keeps the queue in memory.
@@ -42,8 +49,18 @@ class AnalyticsQueue {
   const std::filesystem::path& journal() const { return journal_; }
 
  private:
-  void load();
+  // False when a file beside the store may not be used (a link, not a plain file).
+  bool load();
+  void readSent(const std::string& text, bool cut, long long& legacySent);
+  // Reads the journal's lines into the queue; with `kept`, the lines queued are copied there.
+  void readJournal(std::string_view text, size_t firstLine, long long legacySent,
+                   std::string* kept);
+  // Reads a journal beyond its cap again under its lock and writes back the part kept.
+  void shortenJournal(long long legacySent);
   bool openJournal();
+  // Takes the journal's lock on the file now at its name: the descriptor is opened again when
+  // another instance replaced the file (it shortened it). False, unlocked, when it cannot be.
+  bool lockJournal();
   // Appends `text` to `fd` in one write under the journal's lock; false when it failed.
   bool appendLocked(int fd, const std::string& text);
   void emptyWhenAllSent();
@@ -54,7 +71,8 @@ class AnalyticsQueue {
   int sentFd_ = -1;
   bool failed_ = false;
   // Bytes of the journal this queue knows of (loaded or appended by it): when the file is longer,
-  // another instance appended events this one never read, and the journal is not emptied.
+  // another instance appended events this one never read, and the journal is not emptied. -1
+  // once the journal was replaced under this queue: it is then left for the next launch.
   long long knownBytes_ = 0;
   std::unordered_set<std::string> sent_;
   std::deque<nlohmann::json> events_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/store/preference_store.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/services_connection.hpp"
 
 namespace platform {
@@ -19,17 +20,16 @@ void Messaging::setTokenRegistrationOnInitEnabled(bool on) {
   }
   connection_.withSession(
       [this] {
-        connection_.call(protocol::kMessagingRegister, {{"installId", connection_.installId()}},
-                         [this](const protocol::Answer& a) {
-                           std::string token;
-                           const std::string error =
-                               a.ok() ? protocol::readMessagingToken(a.body, token) : a.error;
-                           if (!error.empty()) {
-                             spdlog::error("messaging registration failed: {}", error);
-                             return;
-                           }
-                           registered(token);
-                         });
+        connection_.call<std::string>(
+            protocol::kMessagingRegister, {{"installId", connection_.installId()}},
+            protocol::readMessagingToken, [this](const protocol::Answer& a, std::string& token) {
+              const std::string& error = a.error;
+              if (!error.empty()) {
+                spdlog::error("messaging registration failed: {}", error);
+                return;
+              }
+              registered(token);
+            });
       },
       // A failed sign-in is reported once, by the switch holder; messaging only says it waits.
       [](const std::string& error) { spdlog::warn("messaging is not registered: {}", error); });
@@ -52,45 +52,54 @@ void Messaging::fetchMessages() {
   nextPoll_ = std::chrono::steady_clock::now() +
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                   std::chrono::duration<double>(connection_.settings().messagePollSeconds));
-  connection_.call(protocol::kMessages, {{"token", token_}}, [this](const protocol::Answer& a) {
-    fetching_ = false;
-    std::vector<protocol::Message> messages;
-    const std::string error = a.ok() ? protocol::readMessages(a.body, messages) : a.error;
-    if (!error.empty()) {
-      spdlog::error("messages not fetched: {}", error);
-      return;
-    }
-    const auto handlers = messageHandlers_;
-    std::vector<std::string> ids;
-    for (const auto& m : messages) {
-      ids.push_back(m.id);
-      if (handledBefore(m.id)) continue;
-      noteHandled(m.id);
-      for (const auto& h : handlers) h(m);
-    }
-    if (!ids.empty()) acknowledge(std::move(ids));
-  });
+  connection_.call<std::vector<protocol::Message>>(
+      protocol::kMessages, {{"token", token_}}, protocol::readMessages,
+      [this](const protocol::Answer& a, std::vector<protocol::Message>& messages) {
+        fetching_ = false;
+        const std::string& error = a.error;
+        if (!error.empty()) {
+          spdlog::error("messages not fetched: {}", error);
+          return;
+        }
+        const auto handlers = messageHandlers_;
+        std::vector<std::string> ids;
+        for (const auto& m : messages) {
+          ids.push_back(m.id);
+          if (handledBefore(m.id)) continue;
+          noteHandled(m.id);
+          for (const auto& h : handlers) h(m);
+        }
+        if (!ids.empty()) acknowledge(std::move(ids));
+      });
 }
 
 void Messaging::acknowledge(std::vector<std::string> ids) {
   if (ids.size() > ::protocol::kMaxAckIds) ids.resize(::protocol::kMaxAckIds);
-  connection_.call(protocol::kMessagesAck, {{"token", token_}, {"ids", ids}},
-                   [](const protocol::Answer& a) {
-                     const std::string error = a.ok() ? protocol::readAckReceipt(a.body) : a.error;
-                     // Not acknowledged: the services send them again, and they are dropped as
-                     // handled already.
-                     if (!error.empty()) spdlog::warn("messages not acknowledged: {}", error);
-                   });
+  connection_.call<ServicesConnection::Checked>(
+      protocol::kMessagesAck, {{"token", token_}, {"ids", ids}},
+      [](const nlohmann::json& body, ServicesConnection::Checked&) {
+        return protocol::readAckReceipt(body);
+      },
+      [](const protocol::Answer& a, ServicesConnection::Checked&) {
+        // Not acknowledged: the services send them again, and they are dropped as handled
+        // already.
+        if (!a.error.empty()) spdlog::warn("messages not acknowledged: {}", a.error);
+      });
 }
 
 bool Messaging::handledBefore(const std::string& id) {
   if (!handledLoaded_) {
     handledLoaded_ = true;
+    // The store is outside input too: depth-limited, and only as many plain ids as are kept.
+    std::string ignored;
     const nlohmann::json kept =
-        nlohmann::json::parse(connection_.store().getString(kMessagesHandledKey), nullptr, false);
+        json_limits::parse(connection_.store().getString(kMessagesHandledKey), ignored);
     if (kept.is_array()) {
-      for (const auto& k : kept)
-        if (k.is_string()) handled_.push_back(k.get<std::string>());
+      for (const auto& k : kept) {
+        if (handled_.size() == kHandledKept) break;
+        if (k.is_string() && ::protocol::isPlainLine(k.get_ref<const std::string&>()))
+          handled_.push_back(k.get<std::string>());
+      }
     }
   }
   return std::find(handled_.begin(), handled_.end(), id) != handled_.end();

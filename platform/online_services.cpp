@@ -2,10 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/consent_keys.hpp"
+#include "platform/safe_files.hpp"
 #include "protocol/wire.hpp"
 
 namespace platform {
@@ -95,9 +95,15 @@ void OnlineServices::sendKeptReports() {
   uploading_ = true;
   const std::filesystem::path report = unsent_.front();
   unsent_.erase(unsent_.begin());
-  std::ifstream in(report, std::ios::binary);
-  const CrashUpload up = crashUpload(
-      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  // Only what is sent is read: the report's first 64 KiB, never through a link.
+  safe_files::Failure refused;
+  std::string text = safe_files::read(report, ::protocol::kMaxReportBytes, false, refused).bytes;
+  if (refused.failed()) {
+    uploading_ = false;
+    spdlog::warn("crash report {} not sent: {}", report.string(), refused.why);
+    return;
+  }
+  const CrashUpload up = crashUpload(std::move(text));
   auto failed = [this, report](const std::string& error) {
     uploading_ = false;
     spdlog::warn("crash report {} not sent; kept for the next launch: {}", report.string(), error);
@@ -108,9 +114,13 @@ void OnlineServices::sendKeptReports() {
                                      {"reportId", up.reportId},
                                      {"buildId", up.buildId},
                                      {"report", up.text}};
-        connection_.call(
-            protocol::kCrashReports, body, [this, report, failed](const protocol::Answer& a) {
-              const std::string error = a.ok() ? protocol::readCrashReceipt(a.body) : a.error;
+        connection_.call<ServicesConnection::Checked>(
+            protocol::kCrashReports, body,
+            [](const nlohmann::json& answer, ServicesConnection::Checked&) {
+              return protocol::readCrashReceipt(answer);
+            },
+            [this, report, failed](const protocol::Answer& a, ServicesConnection::Checked&) {
+              const std::string& error = a.error;
               if (!error.empty()) {
                 failed(error);
                 return;

@@ -51,9 +51,11 @@ ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
   const std::string expiry = store_.getString(kSessionExpiryKey);
   char* end = nullptr;
   const long long expiresAt = std::strtoll(expiry.c_str(), &end, 10);
-  // A session kept by a build that did not know expiry is signed in again.
-  if (protocol::isToken(token) && !user.empty() && end != expiry.c_str() && *end == '\0')
-    session_ = {token, user, expiresAt};
+  // A session kept by a build that did not know expiry is signed in again, and so is one said to
+  // last longer than any session lasts (the store was edited, or the clock went back).
+  const bool believable = end != expiry.c_str() && *end == '\0' &&
+                          expiresAt <= nowMs() + ::protocol::kMaxSessionSeconds * 1000;
+  if (protocol::isToken(token) && !user.empty() && believable) session_ = {token, user, expiresAt};
 }
 
 bool ServicesConnection::signedIn() const {
@@ -99,19 +101,20 @@ void ServicesConnection::signInAnonymously(Done done) {
     later([this] { finish(signInWaiters_, "anonymous sign-in failed: " + offlineError()); });
     return;
   }
-  call(protocol::kSignIn, {{"installId", installId()}}, [this](const protocol::Answer& a) {
-    protocol::Session s;
-    std::string error = a.ok() ? protocol::readSession(a.body, s) : a.error;
-    if (error.empty()) {
-      session_ = s;
-      const long long lifeMs = s.expiresInSeconds * 1000;
-      session_.expiresAtMs = nowMs() + lifeMs - std::min(kExpiryMarginMs, lifeMs / 10);
-      store_.setString(kSessionTokenKey, s.token);
-      store_.setString(kSessionUserKey, s.userId);
-      store_.setString(kSessionExpiryKey, std::to_string(session_.expiresAtMs));
-    }
-    finish(signInWaiters_, error.empty() ? error : "anonymous sign-in failed: " + error);
-  });
+  call<protocol::Session>(
+      protocol::kSignIn, {{"installId", installId()}}, protocol::readSession,
+      [this](const protocol::Answer& a, protocol::Session& s) {
+        const std::string& error = a.error;
+        if (error.empty()) {
+          session_ = s;
+          const long long lifeMs = s.expiresInSeconds * 1000;
+          session_.expiresAtMs = nowMs() + lifeMs - std::min(kExpiryMarginMs, lifeMs / 10);
+          store_.setString(kSessionTokenKey, s.token);
+          store_.setString(kSessionUserKey, s.userId);
+          store_.setString(kSessionExpiryKey, std::to_string(session_.expiresAtMs));
+        }
+        finish(signInWaiters_, error.empty() ? error : "anonymous sign-in failed: " + error);
+      });
 }
 
 void ServicesConnection::withSession(std::function<void()> then, Done failed) {
@@ -130,6 +133,11 @@ void ServicesConnection::withSession(std::function<void()> then, Done failed) {
 
 void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& body,
                               Answered answered) {
+  send(endpoint, body, {}, std::move(answered));
+}
+
+void ServicesConnection::send(std::string_view endpoint, const nlohmann::json& body, Check check,
+                              Answered answered) {
   const std::string name(endpoint);
   if (offline()) {
     later([name, answered = std::move(answered)] {
@@ -140,19 +148,37 @@ void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& b
     return;
   }
   HttpRequest request{settings_.url + name, body.dump(), signedIn() ? session_.token : ""};
-  http_.send(std::move(request),
-             [this, alive = alive_, name, answered = std::move(answered)](const HttpResponse& r) {
-               if (!*alive) return;
-               protocol::Answer a = protocol::readAnswer(name, r, http_.limits());
-               if (a.unauthorized && name != protocol::kSignIn && !session_.token.empty()) {
-                 session_ = {};
-                 store_.deleteKey(kSessionTokenKey);
-                 store_.deleteKey(kSessionUserKey);
-                 store_.deleteKey(kSessionExpiryKey);
-                 a.error += " (the session was refused; the next request signs in again)";
-               }
-               answered(a);
-             });
+  // Filled on the worker, read on the main thread once the queue hands the answer over.
+  auto answer = std::make_shared<protocol::Answer>();
+  auto prepare = [answer, name, limits = http_.limits(),
+                  check = std::move(check)](HttpResponse& r) {
+    *answer = protocol::readAnswer(name, r, limits);
+    std::string().swap(r.body);
+    if (!check) return;
+    if (answer->ok()) {
+      std::string error = check(answer->body);
+      if (!error.empty()) {
+        answer->error = std::move(error);
+        answer->invalid = true;
+      }
+    }
+    answer->body = nlohmann::json();
+  };
+  http_.send(
+      std::move(request),
+      [this, alive = alive_, name, answer, answered = std::move(answered)](const HttpResponse&) {
+        if (!*alive) return;
+        protocol::Answer& a = *answer;
+        if (a.unauthorized && name != protocol::kSignIn && !session_.token.empty()) {
+          session_ = {};
+          store_.deleteKey(kSessionTokenKey);
+          store_.deleteKey(kSessionUserKey);
+          store_.deleteKey(kSessionExpiryKey);
+          a.error += " (the session was refused; the next request signs in again)";
+        }
+        answered(a);
+      },
+      std::move(prepare));
 }
 
 }  // namespace platform

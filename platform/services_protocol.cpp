@@ -6,12 +6,24 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/json_limits.hpp"
+
 namespace platform::protocol {
 
 namespace {
 
 using ::protocol::isPlainLine;
 using ::protocol::kMaxName;
+// The game has a handful of switches and settings, and reads a few messages at a time; an
+// answer with more is not one of its services', and would only cost the frame that applies it.
+constexpr size_t kMaxValues = 1000;
+constexpr size_t kMaxMessages = 1000;
+
+std::string tooMany(std::string_view endpoint, std::string_view field, size_t count, size_t most) {
+  return fieldError(endpoint, field,
+                    std::to_string(count) + " entries, more than the " + std::to_string(most) +
+                        " an answer may hold");
+}
 
 // The field's member, or the error line when it is missing.
 const nlohmann::json* member(std::string_view endpoint, const nlohmann::json& body,
@@ -90,7 +102,9 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
       a.error = at + "no connection (" + r.error + ")";
       return a;
   }
-  nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+  // Depth-limited before anything walks or copies it: a deep answer is refused, not followed.
+  std::string parseError;
+  nlohmann::json body = json_limits::parse(r.body, parseError);
   if (r.status == 429) {
     a.throttled = true;
     // The body's number first, then the header (seconds or an HTTP date), then a minute; a wait
@@ -111,7 +125,7 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
   }
   if (body.is_discarded()) {
     a.invalid = true;
-    a.error = fieldError(endpoint, "(body)", "not JSON");
+    a.error = fieldError(endpoint, "(body)", parseError);
     return a;
   }
   if (!body.is_object()) {
@@ -139,10 +153,11 @@ std::string readSession(const nlohmann::json& body, Session& out) {
   if (expires == nullptr) return error;
   if (!expires->is_number_integer())
     return wrongType(kSignIn, "expiresIn", "seconds (an integer)", *expires);
-  const long long seconds = expires->get<long long>();
-  if (seconds < ::protocol::kMinSessionSeconds || seconds > ::protocol::kMaxSessionSeconds)
+  long long seconds = 0;
+  if (!json_limits::integerIn(*expires, ::protocol::kMinSessionSeconds,
+                              ::protocol::kMaxSessionSeconds, seconds))
     return fieldError(kSignIn, "expiresIn",
-                      std::to_string(seconds) + " is outside " +
+                      expires->dump() + " is outside " +
                           std::to_string(::protocol::kMinSessionSeconds) + " to " +
                           std::to_string(::protocol::kMaxSessionSeconds) + " seconds");
   out.token = token->get<std::string>();
@@ -156,6 +171,7 @@ std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>
   const nlohmann::json* values = member(kSwitches, body, "values", error);
   if (values == nullptr) return error;
   if (!values->is_object()) return wrongType(kSwitches, "values", "an object", *values);
+  if (values->size() > kMaxValues) return tooMany(kSwitches, "values", values->size(), kMaxValues);
   std::map<std::string, bool> read;
   for (const auto& [key, value] : values->items()) {
     const std::string field = "values." + key;
@@ -173,6 +189,7 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
   const nlohmann::json* v = member(kSettings, body, "values", error);
   if (v == nullptr) return error;
   if (!v->is_object()) return wrongType(kSettings, "values", "an object", *v);
+  if (v->size() > kMaxValues) return tooMany(kSettings, "values", v->size(), kMaxValues);
   std::map<std::string, nlohmann::json> read;
   for (const auto& [key, value] : v->items()) {
     const std::string field = "values." + key;
@@ -183,10 +200,14 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
   }
   const nlohmann::json* t = member(kSettings, body, "fetchTime", error);
   if (t == nullptr) return error;
-  if (!t->is_number_integer() || t->get<long long>() < 0)
+  long long ms = 0;
+  if (!t->is_number_integer())
     return wrongType(kSettings, "fetchTime", "milliseconds since 1970 (an integer)", *t);
+  if (!json_limits::integerIn(*t, 0, json_limits::kMaxTimeMs, ms))
+    return fieldError(kSettings, "fetchTime",
+                      t->dump() + " is not a time from 1970 to the end of 9999 in milliseconds");
   values = std::move(read);
-  fetchTimeMs = t->get<long long>();
+  fetchTimeMs = ms;
   return {};
 }
 
@@ -195,10 +216,13 @@ std::string readEventsReceipt(const nlohmann::json& body, size_t sent) {
   const nlohmann::json* r = member(kEvents, body, "received", error);
   if (r == nullptr) return error;
   if (!r->is_number_integer()) return wrongType(kEvents, "received", "an integer", *r);
-  const long long n = r->get<long long>();
-  if (n != static_cast<long long>(sent))
+  // Read within the range of counts, whatever its sign or size: anything but the batch's size
+  // (also a count beyond the 64-bit range) leaves the batch queued.
+  long long n = -1;
+  if (!json_limits::integerIn(*r, 0, json_limits::kMaxCount, n) ||
+      n != static_cast<long long>(sent))
     return fieldError(kEvents, "received",
-                      std::to_string(n) + " of the " + std::to_string(sent) +
+                      r->dump() + " of the " + std::to_string(sent) +
                           " events sent are held; the batch stays queued");
   return {};
 }
@@ -220,6 +244,8 @@ std::string readMessages(const nlohmann::json& body, std::vector<Message>& out) 
   const nlohmann::json* list = member(kMessages, body, "messages", error);
   if (list == nullptr) return error;
   if (!list->is_array()) return wrongType(kMessages, "messages", "an array", *list);
+  if (list->size() > kMaxMessages)
+    return tooMany(kMessages, "messages", list->size(), kMaxMessages);
   std::vector<Message> read;
   for (size_t i = 0; i < list->size(); ++i) {
     const nlohmann::json& m = (*list)[i];
@@ -251,8 +277,11 @@ std::string readAckReceipt(const nlohmann::json& body) {
   std::string error;
   const nlohmann::json* n = member(kMessagesAck, body, "acknowledged", error);
   if (n == nullptr) return error;
-  if (!n->is_number_integer() || n->get<long long>() < 0)
+  if (!n->is_number_integer())
     return wrongType(kMessagesAck, "acknowledged", "an integer of 0 or more", *n);
+  long long count = 0;
+  if (!json_limits::integerIn(*n, 0, json_limits::kMaxCount, count))
+    return fieldError(kMessagesAck, "acknowledged", n->dump() + " is not a count of 0 or more");
   return {};
 }
 

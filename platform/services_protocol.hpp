@@ -64,8 +64,8 @@ std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>
 /// "values" (an object of scalars) and "fetchTime" (milliseconds since 1970).
 std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohmann::json>& values,
                          long long& fetchTimeMs);
-/// `received`: how many of the batch's `sent` events the services now hold; fewer is an error
-/// (the whole batch is sent again later, and the services keep each event id once).
+/// `received`: how many of the batch's `sent` events the services now hold; any other count is an
+/// error (the whole batch is sent again later, and the services keep each event id once).
 std::string readEventsReceipt(const nlohmann::json& body, size_t sent);
 std::string readMessagingToken(const nlohmann::json& body, std::string& token);
 struct Message {
