@@ -52,7 +52,8 @@ void AnalyticsQueue::load() {
     for (std::string line; std::getline(in, line);) {
       if (::protocol::isUuid(line)) {
         sent_.insert(line);
-      } else if (!line.empty() && std::all_of(line.begin(), line.end(), ::isdigit)) {
+      } else if (!line.empty() && std::all_of(line.begin(), line.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; })) {
         legacySent = std::stoll(line);
       } else if (!line.empty()) {
         spdlog::warn("{}: '{}' is not an event id; skipped", sentFile_.string(), line);

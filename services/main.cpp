@@ -48,6 +48,11 @@ int serve(const std::string& listen, const std::string& postgres, const std::str
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   services::PostgresStore store(postgres, static_cast<size_t>(threads));
+  if (!clickhouse.starts_with("http://")) {
+    std::cerr << "nutmeg-services: --clickhouse '" << clickhouse
+              << "': expected ClickHouse's HTTP interface, http://HOST:PORT\n";
+    return 2;
+  }
   services::EventStore events(clickhouse);
   try {
     store.createSchema();
