@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+
 namespace services {
 
 namespace {
@@ -13,7 +15,11 @@ void splitUrl(const std::string& url, std::string& host, int& port) {
   rest = rest.substr(0, rest.find('/'));
   const size_t colon = rest.rfind(':');
   host = rest.substr(0, colon);
-  port = colon == std::string::npos ? 8123 : std::stoi(rest.substr(colon + 1));
+  port = 8123;
+  if (colon != std::string::npos) {
+    // A port that is not a number leaves 0, which no connection reaches: the first query says so.
+    port = std::atoi(rest.c_str() + colon + 1);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,21 @@
 
 namespace services {
 
+namespace {
+
+std::unique_ptr<httplib::Server> makeServer(const ListenOptions& o) {
+  if (o.certificate.empty() && o.key.empty()) return std::make_unique<httplib::Server>();
+  auto tls = std::make_unique<httplib::SSLServer>(o.certificate.c_str(), o.key.c_str());
+  if (!tls->is_valid())
+    throw std::runtime_error("cannot use the certificate '" + o.certificate + "' with the key '" +
+                             o.key + "'");
+  return tls;
+}
+
+}  // namespace
+
 HttpServer::HttpServer(Api& api, ListenOptions options)
-    : api_(api), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+    : api_(api), options_(std::move(options)), server_(makeServer(options_)) {
   const int threads = options_.threads < 1 ? 1 : options_.threads;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.maxRequestBytes);

@@ -21,12 +21,16 @@ struct ListenOptions {
   int threads = 8;
   /// bytes of one request body; larger ones answer 413
   size_t maxRequestBytes = 8 * 1024 * 1024;
+  /// PEM files of a certificate and its key: with both, the server speaks https itself
+  std::string certificate;
+  std::string key;
 };
 
 /// The protocol over HTTP/1.1 (keep-alive) with cpp-httplib: every POST goes to `Api::handle`;
 /// anything else answers 404 or 405.
 class HttpServer {
  public:
+  /// Throws std::runtime_error when the certificate or key cannot be used.
   HttpServer(Api& api, ListenOptions options);
   ~HttpServer();
   /// Binds; returns the port (0 when binding failed).

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "protocol/wire.hpp"
@@ -24,8 +25,8 @@
 namespace {
 
 int serve(const std::string& listen, const std::string& postgres, const std::string& clickhouse,
-          int threads, long long sessionSeconds, const std::string& portFile) {
-  services::ListenOptions options;
+          int threads, long long sessionSeconds, const std::string& portFile,
+          services::ListenOptions options) {
   const size_t colon = listen.rfind(':');
   if (colon == std::string::npos) {
     std::cerr << "nutmeg-services: --listen '" << listen << "': expected HOST:PORT\n";
@@ -34,9 +35,10 @@ int serve(const std::string& listen, const std::string& postgres, const std::str
   options.host = listen.substr(0, colon);
   options.port = std::atoi(listen.c_str() + colon + 1);
   options.threads = threads;
-  if (!::protocol::isLoopbackHost(options.host) && options.host != "localhost")
+  if (!::protocol::isLoopbackHost(options.host) && options.certificate.empty())
     std::cerr << "nutmeg-services: listening on " << options.host
-              << ": the game speaks only https off this machine; put a TLS proxy in front\n";
+              << ": the game speaks only https off this machine; give --certificate and --key, "
+                 "or put a TLS proxy in front\n";
 
   // Signals are waited for on a thread of their own, which stops the server.
   sigset_t stopSignals;
@@ -46,6 +48,11 @@ int serve(const std::string& listen, const std::string& postgres, const std::str
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   services::PostgresStore store(postgres, static_cast<size_t>(threads));
+  if (!clickhouse.starts_with("http://")) {
+    std::cerr << "nutmeg-services: --clickhouse '" << clickhouse
+              << "': expected ClickHouse's HTTP interface, http://HOST:PORT\n";
+    return 2;
+  }
   services::EventStore events(clickhouse);
   try {
     store.createSchema();
@@ -57,7 +64,14 @@ int serve(const std::string& listen, const std::string& postgres, const std::str
   services::ApiOptions apiOptions;
   apiOptions.sessionSeconds = sessionSeconds;
   services::Api api(store, events, apiOptions);
-  services::HttpServer server(api, options);
+  std::unique_ptr<services::HttpServer> made;
+  try {
+    made = std::make_unique<services::HttpServer>(api, options);
+  } catch (const std::exception& e) {
+    std::cerr << "nutmeg-services: " << e.what() << "\n";
+    return 1;
+  }
+  services::HttpServer& server = *made;
   const int port = server.bind();
   if (port <= 0) {
     std::cerr << "nutmeg-services: cannot listen on " << listen << "\n";
@@ -101,6 +115,11 @@ int main(int argc, char** argv) {
   serveCmd->add_option("--session-hours", sessionHours, "hours a session lasts")
       ->check(CLI::Range(1, 720));
   serveCmd->add_option("--port-file", portFile, "write the port here once listening");
+  services::ListenOptions tls;
+  serveCmd->add_option("--certificate", tls.certificate, "PEM certificate: speak https")
+      ->check(CLI::ExistingFile);
+  serveCmd->add_option("--key", tls.key, "PEM private key of the certificate")
+      ->check(CLI::ExistingFile);
 
   auto* switchCmd = app.add_subcommand("switch", "Set a remote switch");
   std::string name, valueText;
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   if (serveCmd->parsed())
-    return serve(listen, postgres, clickhouse, threads, sessionHours * 3600, portFile);
+    return serve(listen, postgres, clickhouse, threads, sessionHours * 3600, portFile, tls);
   try {
     if (eventsCmd->parsed()) {
       std::cout << services::EventStore(clickhouse).count(name) << "\n";

@@ -168,7 +168,13 @@ TEST(BackEnd, TheGameClientGetsWhatTheStudioSetAndLosesNothing) {
     ASSERT_GE(w.runUntil([&] { return !std::filesystem::exists(report); }), 0);
   }
   ASSERT_EQ(backEnd.studio({"crashes", "--full"}, &out), 0);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 6) << out;  // one report of 6 lines
+  // One report of this install, however many the other tests stored.
+  const std::string mine = engine::PreferenceStore(data.path / "prefs.db").getString("InstallId");
+  size_t reports = 0;
+  for (size_t at = out.find("  " + mine); at != std::string::npos;
+       at = out.find("  " + mine, at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 1u) << out;
   EXPECT_NE(out.find("0.0.9 deadbeef"), std::string::npos) << out;
   EXPECT_NE(out.find("\nnutmeg(+0x1f) [0x55d0]\nlibc.so.6(+0x3d1f2)"), std::string::npos) << out;
   EXPECT_EQ(out.find("/home"), std::string::npos) << out;
