@@ -9,7 +9,9 @@
 #include <limits>
 
 #include "engine/store/preference_store.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/services_connection.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
@@ -139,8 +141,15 @@ RemoteSettings::RemoteSettings(ServicesConnection& connection) : connection_(con
   const std::string kept = connection_.store().getString(kThrottledUntilKey);
   char* end = nullptr;
   const long long ms = std::strtoll(kept.c_str(), &end, 10);
-  if (end != kept.c_str() && *end == '\0' && ms > 0)
-    info_.throttledEndTime = std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+  // A time within the clock's range, held to the longest wait the services may ask for: an
+  // edited store (or a clock set back) neither overflows the clock nor silences the fetches.
+  if (end != kept.c_str() && *end == '\0' && ms > 0 && ms <= json_limits::kMaxTimeMs) {
+    const auto latest = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(::protocol::kMaxRetryAfterSeconds));
+    info_.throttledEndTime =
+        std::min(latest, std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  }
 }
 
 void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {

@@ -52,6 +52,40 @@ TEST(ServicesSessionTest, AThrottleIsReadInEveryFormAndOutlivesTheLaunch) {
   }
 }
 
+// What the store keeps of the services (a throttle's end, a session's expiry) is read within the
+// clock's range and never as longer than the services could have asked: an edited store neither
+// overflows the clock nor silences the game, and such a session is signed in afresh.
+TEST(ServicesSessionTest, KeptEndsBeyondTheirRangeAreHeldOrDropped) {
+  struct Case {
+    const char* kept;
+    bool throttled;
+  };
+  const Case cases[] = {
+      {"9223372036854775807", false},   // beyond the clock: not a time
+      {"99999999999999999999", false},  // beyond every 64-bit integer
+      {"9214646399999", true},          // the end of 2261: held to a week from now
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    montest::TempFolder data;
+    {
+      engine::PreferenceStore store(data.path / "prefs.db");
+      store.setString(platform::kThrottledUntilKey, c.kept);
+      store.setString(platform::kSessionTokenKey, "kept-token");
+      store.setString(platform::kSessionUserKey, "user-kept");
+      store.setString(platform::kSessionExpiryKey, c.kept);
+    }
+    ServicesWorld w(svctest::online(""), true, data.path);
+    const double left = secondsFromNow(w.services->settings().info().throttledEndTime);
+    if (c.throttled) {
+      EXPECT_NEAR(left, 7.0 * 86400.0, 5.0);
+    } else {
+      EXPECT_LT(left, 0.0);
+    }
+    EXPECT_FALSE(w.services->connection().signedIn()) << "a session said to outlast any";
+  }
+}
+
 // A kept session is used until shortly before it expires, then signed in again; a session the
 // services refuse (401) is dropped and the next request signs in again in the same launch.
 TEST(ServicesSessionTest, AnExpiredOrRefusedSessionIsSignedInAgainBeforeTheNextRequest) {
