@@ -105,6 +105,30 @@ bool isPlainLine(std::string_view s, size_t maxSize) {
   return true;
 }
 
+bool nestsWithin(std::string_view text, size_t most) {
+  size_t depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > most) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
 std::optional<double> clampRetryAfter(double seconds) {
   if (!std::isfinite(seconds)) return std::nullopt;
   if (seconds < 0.0) return 0.0;

@@ -31,6 +31,9 @@ inline constexpr size_t kMaxEventsPerBatch = 1000;
 inline constexpr size_t kMaxReportBytes = 64 * 1024;
 /// ids in one acknowledgement of messages
 inline constexpr size_t kMaxAckIds = 1000;
+/// levels of arrays and objects a request or an answer may nest (the game's own limit for every
+/// JSON text it reads)
+inline constexpr size_t kMaxNesting = 256;
 /// seconds a session may be given for, and the least
 inline constexpr long long kMinSessionSeconds = 60;
 inline constexpr long long kMaxSessionSeconds = 30LL * 86400;
@@ -52,6 +55,11 @@ bool isUuid(std::string_view s);
 bool isToken(std::string_view s);
 /// 1 to `maxSize` characters, none of them a control character.
 bool isPlainLine(std::string_view s, size_t maxSize = kMaxName);
+
+/// True when the arrays and objects of the JSON text `text` nest at most `most` levels (brackets
+/// inside strings do not count). Checked on the raw text before it is parsed, so that a deep
+/// text is refused before any copy, walk or dump of it could exhaust the stack.
+bool nestsWithin(std::string_view text, size_t most = kMaxNesting);
 
 /// Seconds to wait from a `Retry-After` header: a number of seconds or an HTTP date
 /// ("Wed, 21 Oct 2026 07:28:00 GMT", read against `now`). A date in the past is no wait; more

@@ -67,6 +67,10 @@ std::optional<SessionRecord> Api::session(const std::string& token) {
 
 Reply Api::handle(const std::string& path, const std::string& bearer, const std::string& raw) {
   try {
+    // Depth-limited before it is parsed: a deep body is refused, never copied, walked or dumped.
+    if (!::protocol::nestsWithin(raw))
+      return badRequest("(body)", "arrays and objects nest deeper than " +
+                                      std::to_string(::protocol::kMaxNesting) + " levels");
     const nlohmann::json body = nlohmann::json::parse(raw, nullptr, false);
     if (body.is_discarded() || !body.is_object()) return badRequest("(body)", "not a JSON object");
     if (path == ::protocol::kSignIn) return signIn(body);

@@ -86,6 +86,29 @@ TEST(WireTest, PathsLoseTheirFoldersAndNothingElseChanges) {
   }
 }
 
+// Nesting is counted on the raw text, brackets in strings and escaped quotes aside.
+TEST(WireTest, NestingIsCountedBeforeAnythingIsParsed) {
+  const auto nested = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  struct Case {
+    std::string text;
+    bool within;
+  };
+  const Case cases[] = {
+      {nested(256), true},
+      {nested(257), false},
+      {nested(100000), false},
+      {R"({"a": ")" + std::string(1000, '[') + R"("})", true},
+      {R"({"a": ""[[[[", "b": [[[]]]})", true},
+      {"{\"a\": " + std::string(300, '{'), false},
+      {"]]]]" + nested(256), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(::protocol::nestsWithin(c.text), c.within);
+  }
+  EXPECT_FALSE(::protocol::nestsWithin(nested(3), 2));
+}
+
 TEST(WireTest, PlainHttpOnlyToThisMachine) {
   for (const char* ok : {"https://services.example.org", "http://127.0.0.1:8080",
                          "http://localhost", "http://[::1]:9000/base"})

@@ -142,6 +142,20 @@ TEST(BackEnd, TheGameClientGetsWhatTheStudioSetAndLosesNothing) {
   auto other = post(backEnd, "/v1/analytics/events", batch, session["token"]);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->status, 400) << other->body;
+  // A body nested a million levels deep (2 MB) is refused whole, and the back end serves on.
+  {
+    httplib::Client c(backEnd.url());
+    const httplib::Headers h{{"Authorization", "Bearer " + session["token"].get<std::string>()}};
+    const std::string params = std::string(1000000, '[') + std::string(1000000, ']');
+    auto deep =
+        c.Post("/v1/analytics/events", h,
+               R"({"installId": ")" + install + R"(", "events": [{"id": ")" +
+                   ::protocol::newUuid() + R"(", "name": "deep", "params": )" + params + "}]}",
+               "application/json");
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->status, 400) << deep->body.substr(0, 200);
+    EXPECT_NE(deep->body.find("nest deeper than 256 levels"), std::string::npos) << deep->body;
+  }
   auto stranger = post(backEnd, "/v1/remote-config/switches", {{"user", {}}, {"app", {}}},
                        "not-a-token-it-gave");
   ASSERT_TRUE(stranger);
