@@ -11,7 +11,8 @@
 /// type, is refused while parsing, so that no later copy or walk can exhaust the stack.
 namespace platform::json_limits {
 
-/// The largest count the game keeps for its own events (sequence numbers, confirmed counts):
+/// The largest count the game reads for its own events (an older build's sequence numbers and
+/// confirmed count, counts of acknowledged messages):
 /// 2^53 - 1, the largest integer every JSON reader holds exactly, and far from overflowing a
 /// 64-bit sum.
 inline constexpr long long kMaxCount = (1LL << 53) - 1;
