@@ -51,8 +51,10 @@ ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
   const std::string expiry = store_.getString(kSessionExpiryKey);
   char* end = nullptr;
   const long long expiresAt = std::strtoll(expiry.c_str(), &end, 10);
-  // A session kept by a build that did not know expiry is signed in again.
-  if (protocol::isToken(token) && !user.empty() && end != expiry.c_str() && *end == '\0')
+  // A session kept by a build that did not know expiry, or signed in under an install id made from
+  // the seed (replaced on first use), is signed in again.
+  if (protocol::isToken(token) && !user.empty() && end != expiry.c_str() && *end == '\0' &&
+      hasDrawnInstallId(store_))
     session_ = {token, user, expiresAt};
 }
 
