@@ -7,11 +7,15 @@ namespace platform {
 
 bool isInstallId(const std::string& id) { return ::protocol::isUuid(id); }
 
+bool hasDrawnInstallId(const engine::PreferenceStore& store) {
+  return isInstallId(store.getString(kInstallIdKey)) && store.getInt(kInstallIdDrawnKey) == 1;
+}
+
 std::string installId(engine::PreferenceStore& store) {
-  std::string id = store.getString(kInstallIdKey);
-  if (isInstallId(id)) return id;
-  id = ::protocol::newUuid();
+  if (hasDrawnInstallId(store)) return store.getString(kInstallIdKey);
+  const std::string id = ::protocol::newUuid();
   store.setString(kInstallIdKey, id);
+  store.setInt(kInstallIdDrawnKey, 1);
   return id;
 }
 

@@ -51,11 +51,13 @@ ServicesConnection::ServicesConnection(engine::MainThreadQueue& queue,
   const std::string expiry = store_.getString(kSessionExpiryKey);
   char* end = nullptr;
   const long long expiresAt = std::strtoll(expiry.c_str(), &end, 10);
-  // A session kept by a build that did not know expiry is signed in again, and so is one said to
-  // last longer than any session lasts (the store was edited, or the clock went back).
+  // A session kept by a build that did not know expiry, or signed in under an install id made from
+  // the seed (replaced on first use), is signed in again, and so is one said to last longer than
+  // any session lasts (the store was edited, or the clock went back).
   const bool believable = end != expiry.c_str() && *end == '\0' &&
                           expiresAt <= nowMs() + ::protocol::kMaxSessionSeconds * 1000;
-  if (protocol::isToken(token) && !user.empty() && believable) session_ = {token, user, expiresAt};
+  if (protocol::isToken(token) && !user.empty() && believable && hasDrawnInstallId(store_))
+    session_ = {token, user, expiresAt};
 }
 
 bool ServicesConnection::signedIn() const {

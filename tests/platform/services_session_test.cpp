@@ -3,6 +3,7 @@
 
 #include "engine/store/preference_store.hpp"
 #include "platform/analytics.hpp"
+#include "platform/install_id.hpp"
 #include "platform/remote_settings.hpp"
 #include "platform/remote_switches.hpp"
 #include "tests/platform/services_test_support.hpp"
@@ -74,6 +75,8 @@ TEST(ServicesSessionTest, KeptEndsBeyondTheirRangeAreHeldOrDropped) {
       store.setString(platform::kSessionTokenKey, "kept-token");
       store.setString(platform::kSessionUserKey, "user-kept");
       store.setString(platform::kSessionExpiryKey, c.kept);
+      // An install id of this build's own, so that only the expiry can drop the session.
+      (void)platform::installId(store);
     }
     ServicesWorld w(svctest::online(""), true, data.path);
     const double left = secondsFromNow(w.services->settings().info().throttledEndTime);
@@ -111,6 +114,8 @@ TEST(ServicesSessionTest, AnExpiredOrRefusedSessionIsSignedInAgainBeforeTheNextR
     if (c.keptFor != 0) {
       engine::PreferenceStore store(data.path / "prefs.db");
       const auto until = std::chrono::system_clock::now() + std::chrono::seconds(c.keptFor);
+      // A store of this build: the install id drawn, the session kept beside it.
+      platform::installId(store);
       store.setString(platform::kSessionTokenKey, "kept-token");
       store.setString(platform::kSessionUserKey, "user-kept");
       store.setString(platform::kSessionExpiryKey,
@@ -139,6 +144,39 @@ TEST(ServicesSessionTest, AnExpiredOrRefusedSessionIsSignedInAgainBeforeTheNextR
       if (c.faults.empty()) EXPECT_EQ(r["port"], server.requests()[0]["port"]) << r.dump();
     }
   }
+}
+
+// An install id of an earlier build came from the game's seed (so a log gave it away): it is
+// replaced once by one drawn from the OS's entropy, the session signed in under it is not used
+// again, and the new id stays from then on.
+TEST(ServicesSessionTest, ASeededIdOfAnEarlierBuildIsReplacedOnce) {
+  montest::TempFolder folder;
+  ReferenceServer server(folder.path, {});
+  ASSERT_TRUE(server.running());
+  montest::TempFolder data;
+  const std::string seeded = "0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0";
+  {
+    engine::PreferenceStore store(data.path / "prefs.db");
+    store.setString(platform::kInstallIdKey, seeded);
+    store.setString(platform::kSessionTokenKey, "kept-token");
+    store.setString(platform::kSessionUserKey, "user-kept");
+    store.setString(platform::kSessionExpiryKey, "99999999999999");
+  }
+  std::string drawn;
+  for (int launch = 0; launch < 2; ++launch) {
+    ServicesWorld w(svctest::online(server.url()), true, data.path);
+    const std::string id = w.services->connection().installId();
+    EXPECT_TRUE(platform::isInstallId(id));
+    EXPECT_NE(id, seeded);
+    if (launch == 0) drawn = id;
+    EXPECT_EQ(id, drawn) << "drawn again on a later launch";
+    bool done = false;
+    w.services->connection().withSession([&] { done = true; }, [&](const std::string&) {});
+    ASSERT_GE(w.runUntil([&] { return done; }), 0);
+  }
+  const auto signIns = server.requests("signin");
+  ASSERT_EQ(signIns.size(), 1u) << "the old session was used, or the new one was not kept";
+  EXPECT_EQ(signIns[0]["body"]["installId"], drawn);
 }
 
 // Failed batches wait longer each time in a row, up to half an hour: clients stopped by one
