@@ -198,13 +198,14 @@ int runGame(const Options& given) {
   game.afterStore = [&](engine::World& w, const GameSystems& systems) {
     systems.trace.setPositionInterval(options.tracePositions);
     engine::PreferenceStore& store = systems.prefs.store();
-    // Beside the store: the analytics queue and crash reports. A store kept in memory keeps them
-    // in memory too (no crash reports then).
+    // Beside the store: the analytics queue and crash reports. A store kept in memory (asked
+    // for, or because its file cannot be used, such as a folder given as --prefs) keeps them in
+    // memory too (no crash reports then), and makes nothing beside its file.
     const std::filesystem::path& storeFile = store.file();
-    const std::filesystem::path dataFolder = storeFile == ":memory:" ? std::filesystem::path()
-                                             : storeFile.has_parent_path()
-                                                 ? storeFile.parent_path()
-                                                 : std::filesystem::path(".");
+    const std::filesystem::path dataFolder =
+        storeFile == ":memory:" || !store.persistent() ? std::filesystem::path()
+        : storeFile.has_parent_path()                  ? storeFile.parent_path()
+                                                       : std::filesystem::path(".");
     platform::OnlineServices::install(w, store, platform::services().settings->services, dataFolder,
                                       platform::programBuildId(NUTMEG_VERSION));
     // The ad network answers from its own thread in a window; headless, in step with the frames.

@@ -63,7 +63,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
   app.add_option("--trace", out.trace, "Write the match events as JSON lines to this file");
   app.add_option("--trace-positions", out.tracePositions,
                  "Also trace the ball, the keepers and the steered player every this many seconds")
-      ->check(CLI::Range(0.001, 3600.0));
+      ->check(finiteIn(0.001, 3600.0));
   app.add_option("--home", out.home, "Local team id (0-15), stored as the selection screens do")
       ->check(CLI::Range(0, static_cast<int>(kTeams.size()) - 1));
   app.add_option("--away", out.away, "Visiting team id (0-15)")

@@ -46,18 +46,21 @@ void Analytics::pump() {
   connection_.withSession(
       [this, batch, first, failed] {
         const nlohmann::json body = {{"installId", connection_.installId()}, {"events", batch}};
-        connection_.call(protocol::kEvents, body, [this, first, failed](const protocol::Answer& a) {
-          long long received = 0;
-          const std::string error =
-              a.ok() ? protocol::readEventsReceipt(a.body, inFlight_, received) : a.error;
-          if (!error.empty()) {
-            failed(error);
-            return;
-          }
-          inFlight_ = 0;
-          queue_.confirm(received);
-          if (received < first) failed("the services kept none of the batch");
-        });
+        connection_.call<long long>(
+            protocol::kEvents, body,
+            [last = inFlight_](const nlohmann::json& answer, long long& received) {
+              return protocol::readEventsReceipt(answer, last, received);
+            },
+            [this, first, failed](const protocol::Answer& a, long long& received) {
+              const std::string& error = a.error;
+              if (!error.empty()) {
+                failed(error);
+                return;
+              }
+              inFlight_ = 0;
+              queue_.confirm(received);
+              if (received < first) failed("the services kept none of the batch");
+            });
       },
       failed);
 }

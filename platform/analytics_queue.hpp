@@ -15,7 +15,10 @@ namespace platform {
 ///
 /// Each event gets the next sequence number ("seq"), which the services use to drop an event
 /// they already hold. A line cut short by a kill, or one that is not an event, is skipped with a
-/// warning naming the file and the line. Without a writable folder the queue lives in memory.
+/// warning naming the file and the line, as is a line longer than 64 KiB; of a journal beyond
+/// 4 MiB only the newest events are read and kept, the oldest dropped with a warning and their
+/// count. The files are never opened through a symbolic link; a link, or anything but a plain
+/// file, at their place keeps the queue in memory, as does a folder that cannot be written.
 class AnalyticsQueue {
  public:
   /// An empty folder keeps the queue in memory.
@@ -35,7 +38,9 @@ class AnalyticsQueue {
   const std::filesystem::path& journal() const { return journal_; }
 
  private:
-  void load();
+  /// False when a file beside the store may not be used (a link, not a plain file).
+  bool load();
+  void rewriteJournal(const std::string& kept);
   void writeConfirmed();
 
   std::filesystem::path journal_;

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/safe_files.hpp"
+
 namespace platform {
 
 namespace {
@@ -20,6 +22,9 @@ namespace {
 constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // Everything the handler needs, made before any signal can come.
+// The crash folder, opened when collection starts, so that a link put in its place later does not
+// steer the report elsewhere; the two names are inside it.
+int gFolderFd = -1;
 char gPartialPath[4096];
 char gFinalPath[4096];
 char gHeader[512];
@@ -66,7 +71,9 @@ void writeNumber(int fd, int value) {
 }
 
 extern "C" void onFatalSignal(int sig) {
-  const int fd = ::open(gPartialPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A fresh file of its own: whatever sits at the name (a link, a pipe) is left alone.
+  const int fd =
+      ::openat(gFolderFd, gPartialPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) {
     writeText(fd, "signal ");
     writeNumber(fd, sig);
@@ -80,7 +87,7 @@ extern "C" void onFatalSignal(int sig) {
     ::backtrace_symbols_fd(frames, n, fd);
     ::fsync(fd);
     ::close(fd);
-    ::rename(gPartialPath, gFinalPath);
+    ::renameat(gFolderFd, gPartialPath, gFolderFd, gFinalPath);
   }
   // The handler was installed with SA_RESETHAND: the signal now ends the process as it would have.
   ::raise(sig);
@@ -130,21 +137,32 @@ void CrashReporter::enableCollection() {
     spdlog::info("crash reports stay off: the preferences are kept in memory only");
     return;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
+  safe_files::Failure failure;
+  if (!safe_files::makePrivateFolder(folder_, failure)) {
+    spdlog::error("{}: {}; crash collection stays off", folder_.string(), failure.why);
+    return;
+  }
+  const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) {
+    spdlog::error("{}: cannot be opened; crash collection stays off", folder_.string());
+    return;
+  }
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   const std::string name =
       "crash-" + std::to_string(now) + "-" + std::to_string(::getpid()) + ".txt";
-  const std::string finalPath = (folder_ / name).string();
+  const std::string finalPath = name;
   const std::string partialPath = finalPath + ".partial";
   const std::string header = "build " + buildId_ + "\n";
   if (partialPath.size() >= sizeof gPartialPath || header.size() >= sizeof gHeader) {
-    spdlog::error("{}: the crash folder's path is too long; crash collection stays off",
+    spdlog::error("{}: the crash report's name is too long; crash collection stays off",
                   folder_.string());
+    ::close(folderFd);
     return;
   }
+  if (gFolderFd >= 0) ::close(gFolderFd);
+  gFolderFd = folderFd;
   std::memcpy(gPartialPath, partialPath.c_str(), partialPath.size() + 1);
   std::memcpy(gFinalPath, finalPath.c_str(), finalPath.size() + 1);
   std::memcpy(gHeader, header.c_str(), header.size() + 1);
@@ -173,9 +191,18 @@ std::vector<std::filesystem::path> CrashReporter::keptReports() const {
   std::vector<std::filesystem::path> out;
   if (folder_.empty()) return out;
   std::error_code ec;
+  const auto kind = std::filesystem::symlink_status(folder_, ec).type();
+  if (kind == std::filesystem::file_type::not_found) return out;
+  if (kind != std::filesystem::file_type::directory) {
+    spdlog::error("{}: not a folder of the game's own (a link or a file); its reports are not read",
+                  folder_.string());
+    return out;
+  }
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.starts_with("crash-") && name.ends_with(".txt"))
+    // A link named like a report is not one: it could point at any file of the player's.
+    if (safe_files::isPlainFile(entry.path()) && name.starts_with("crash-") &&
+        name.ends_with(".txt"))
       out.push_back(entry.path());
   }
   std::sort(out.begin(), out.end());

@@ -71,10 +71,10 @@ HttpClient::~HttpClient() {
   if (worker_.joinable()) worker_.join();
 }
 
-void HttpClient::send(HttpRequest request, Done done) {
+void HttpClient::send(HttpRequest request, Done done, Prepare prepare) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{std::move(request), std::move(done)});
+    jobs_.push_back(Job{std::move(request), std::move(done), std::move(prepare)});
     if (!worker_.joinable()) {
       worker_ = std::thread([this] { run(); });
     }
@@ -100,6 +100,7 @@ void HttpClient::run() {
     }
     HttpResponse response = perform(job.request);
     if (stopping_) return;
+    if (job.prepare) job.prepare(response);
     queue_.post([alive = alive_, done = std::move(job.done), response = std::move(response)] {
       if (alive->load() && done) done(response);
     });

@@ -46,7 +46,9 @@ struct HttpLimits {
 
 /// HTTP over libcurl on a worker thread of its own. Requests run one after the other in the
 /// order sent; each answer is handed to the main-thread queue, so `done` runs on the main thread
-/// at the start of a later frame and never inside `send`. No request blocks the caller.
+/// at the start of a later frame and never inside `send`. No request blocks the caller, and the
+/// work on an answer that could cost a frame (parsing it, checking it, freeing it) goes in
+/// `prepare`, which runs on the worker before the hand-over.
 ///
 /// Only http and https are spoken, also after a redirect; certificates are checked as libcurl
 /// does by default. Destroying the client aborts the request under way and drops every answer
@@ -54,13 +56,16 @@ struct HttpLimits {
 class HttpClient {
  public:
   using Done = std::function<void(const HttpResponse&)>;
+  /// Runs on the worker with the answer, before `done` is handed to the main thread; it may
+  /// take the body away. It must touch nothing the main thread uses.
+  using Prepare = std::function<void(HttpResponse&)>;
 
   HttpClient(engine::MainThreadQueue& queue, HttpLimits limits);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  void send(HttpRequest request, Done done);
+  void send(HttpRequest request, Done done, Prepare prepare = {});
   /// Nothing queued and nothing under way.
   bool idle() const;
   const HttpLimits& limits() const { return limits_; }
@@ -69,6 +74,7 @@ class HttpClient {
   struct Job {
     HttpRequest request;
     Done done;
+    Prepare prepare;
   };
   void run();
   HttpResponse perform(const HttpRequest& request);

@@ -16,17 +16,16 @@ void Messaging::setTokenRegistrationOnInitEnabled(bool on) {
   }
   connection_.withSession(
       [this] {
-        connection_.call(protocol::kMessagingRegister, {{"installId", connection_.installId()}},
-                         [this](const protocol::Answer& a) {
-                           std::string token;
-                           const std::string error =
-                               a.ok() ? protocol::readMessagingToken(a.body, token) : a.error;
-                           if (!error.empty()) {
-                             spdlog::error("messaging registration failed: {}", error);
-                             return;
-                           }
-                           registered(token);
-                         });
+        connection_.call<std::string>(
+            protocol::kMessagingRegister, {{"installId", connection_.installId()}},
+            protocol::readMessagingToken, [this](const protocol::Answer& a, std::string& token) {
+              const std::string& error = a.error;
+              if (!error.empty()) {
+                spdlog::error("messaging registration failed: {}", error);
+                return;
+              }
+              registered(token);
+            });
       },
       // A failed sign-in is reported once, by the switch holder; messaging only says it waits.
       [](const std::string& error) { spdlog::warn("messaging is not registered: {}", error); });
@@ -49,19 +48,20 @@ void Messaging::fetchMessages() {
   nextPoll_ = std::chrono::steady_clock::now() +
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                   std::chrono::duration<double>(connection_.settings().messagePollSeconds));
-  connection_.call(protocol::kMessages, {{"token", token_}}, [this](const protocol::Answer& a) {
-    fetching_ = false;
-    std::vector<protocol::Message> messages;
-    const std::string error = a.ok() ? protocol::readMessages(a.body, messages) : a.error;
-    if (!error.empty()) {
-      spdlog::error("messages not fetched: {}", error);
-      return;
-    }
-    const auto handlers = messageHandlers_;
-    for (const auto& m : messages) {
-      for (const auto& h : handlers) h(m);
-    }
-  });
+  connection_.call<std::vector<protocol::Message>>(
+      protocol::kMessages, {{"token", token_}}, protocol::readMessages,
+      [this](const protocol::Answer& a, std::vector<protocol::Message>& messages) {
+        fetching_ = false;
+        const std::string& error = a.error;
+        if (!error.empty()) {
+          spdlog::error("messages not fetched: {}", error);
+          return;
+        }
+        const auto handlers = messageHandlers_;
+        for (const auto& m : messages) {
+          for (const auto& h : handlers) h(m);
+        }
+      });
 }
 
 }  // namespace platform

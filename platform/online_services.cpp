@@ -2,10 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/consent_keys.hpp"
+#include "platform/safe_files.hpp"
 
 namespace platform {
 
@@ -58,9 +56,14 @@ void OnlineServices::sendKeptReports() {
   uploading_ = true;
   const std::filesystem::path report = unsent_.front();
   unsent_.erase(unsent_.begin());
-  std::ifstream in(report, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.size() > kMaxReportBytes) text.resize(kMaxReportBytes);
+  // Only what is sent is read: the report's first 64 KiB, never through a link.
+  safe_files::Failure refused;
+  std::string text = safe_files::read(report, kMaxReportBytes, false, refused).bytes;
+  if (refused.failed()) {
+    uploading_ = false;
+    spdlog::warn("crash report {} not sent: {}", report.string(), refused.why);
+    return;
+  }
   // The stack lines may hold bytes of any kind; the wire carries valid text only.
   for (char& c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) c = '?';
@@ -74,9 +77,14 @@ void OnlineServices::sendKeptReports() {
         const nlohmann::json body = {{"installId", connection_.installId()},
                                      {"buildId", crashes_.buildId()},
                                      {"report", text}};
-        connection_.call(
-            protocol::kCrashReports, body, [this, report, failed](const protocol::Answer& a) {
-              const std::string error = a.ok() ? protocol::readCrashReceipt(a.body) : a.error;
+        struct Nothing {};
+        connection_.call<Nothing>(
+            protocol::kCrashReports, body,
+            [](const nlohmann::json& answer, Nothing&) {
+              return protocol::readCrashReceipt(answer);
+            },
+            [this, report, failed](const protocol::Answer& a, Nothing&) {
+              const std::string& error = a.error;
               if (!error.empty()) {
                 failed(error);
                 return;

@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "platform/services_connection.hpp"
 
@@ -50,10 +52,16 @@ bool RemoteValue::boolValue() const {
 
 long long RemoteValue::longValue() const {
   if (raw.is_boolean()) return raw.get<bool>() ? 1 : 0;
+  if (raw.is_number_unsigned() && raw.get<std::uint64_t>() > std::numeric_limits<long long>::max())
+    return std::numeric_limits<long long>::max();
   if (raw.is_number_integer()) return raw.get<long long>();
   if (raw.is_number()) {
+    // A number beyond the 64-bit range holds at its end rather than overflow the conversion.
     const double d = raw.get<double>();
-    return std::isfinite(d) ? static_cast<long long>(d) : 0;
+    if (!std::isfinite(d)) return 0;
+    if (d >= 9223372036854775807.0) return std::numeric_limits<long long>::max();
+    if (d <= -9223372036854775808.0) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(d);
   }
   if (raw.is_string()) return std::strtoll(raw.get<std::string>().c_str(), nullptr, 10);
   return 0;
@@ -138,13 +146,19 @@ void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {
   };
   connection_.withSession(
       [this, done] {
-        connection_.call(
+        struct Fetched {
+          std::map<std::string, nlohmann::json> values;
+          long long fetchTime = 0;
+        };
+        connection_.call<Fetched>(
             protocol::kSettings, {{"installId", connection_.installId()}},
-            [this, done](const protocol::Answer& a) {
-              std::map<std::string, nlohmann::json> values;
-              long long fetchTime = 0;
-              std::string error =
-                  a.ok() ? protocol::readSettings(a.body, values, fetchTime) : a.error;
+            [](const nlohmann::json& body, Fetched& out) {
+              return protocol::readSettings(body, out.values, out.fetchTime);
+            },
+            [this, done](const protocol::Answer& a, Fetched& f) {
+              std::map<std::string, nlohmann::json>& values = f.values;
+              const long long fetchTime = f.fetchTime;
+              std::string error = a.error;
               if (error.empty()) error = checkTypes(values);
               const FetchFailureReason reason = a.throttled ? FetchFailureReason::Throttled
                                                 : (a.invalid || a.ok())

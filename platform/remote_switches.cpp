@@ -16,10 +16,11 @@ void RemoteSwitches::unsubscribe(int id) {
 void RemoteSwitches::fetch(Done done) {
   const nlohmann::json body = {{"user", nlohmann::json::object()},
                                {"app", nlohmann::json::object()}};
-  connection_.call(
-      protocol::kSwitches, body, [this, done = std::move(done)](const protocol::Answer& a) {
-        std::map<std::string, bool> values;
-        const std::string error = a.ok() ? protocol::readSwitches(a.body, values) : a.error;
+  connection_.call<std::map<std::string, bool>>(
+      protocol::kSwitches, body, protocol::readSwitches,
+      [this, done = std::move(done)](const protocol::Answer& a,
+                                     std::map<std::string, bool>& values) {
+        const std::string& error = a.error;
         if (!error.empty()) {
           done("remote switch fetch failed: " + error);
           return;

@@ -76,16 +76,17 @@ void ServicesConnection::signInAnonymously(Done done) {
     later([this] { finish(signInWaiters_, "anonymous sign-in failed: " + offlineError()); });
     return;
   }
-  call(protocol::kSignIn, {{"installId", installId()}}, [this](const protocol::Answer& a) {
-    protocol::Session s;
-    std::string error = a.ok() ? protocol::readSession(a.body, s) : a.error;
-    if (error.empty()) {
-      session_ = s;
-      store_.setString(kSessionTokenKey, s.token);
-      store_.setString(kSessionUserKey, s.userId);
-    }
-    finish(signInWaiters_, error.empty() ? error : "anonymous sign-in failed: " + error);
-  });
+  call<protocol::Session>(protocol::kSignIn, {{"installId", installId()}}, protocol::readSession,
+                          [this](const protocol::Answer& a, protocol::Session& s) {
+                            const std::string& error = a.error;
+                            if (error.empty()) {
+                              session_ = s;
+                              store_.setString(kSessionTokenKey, s.token);
+                              store_.setString(kSessionUserKey, s.userId);
+                            }
+                            finish(signInWaiters_,
+                                   error.empty() ? error : "anonymous sign-in failed: " + error);
+                          });
 }
 
 void ServicesConnection::withSession(std::function<void()> then, Done failed) {
@@ -104,6 +105,11 @@ void ServicesConnection::withSession(std::function<void()> then, Done failed) {
 
 void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& body,
                               Answered answered) {
+  send(endpoint, body, {}, std::move(answered));
+}
+
+void ServicesConnection::send(std::string_view endpoint, const nlohmann::json& body, Check check,
+                              Answered answered) {
   const std::string name(endpoint);
   if (offline()) {
     later([name, answered = std::move(answered)] {
@@ -114,18 +120,36 @@ void ServicesConnection::call(std::string_view endpoint, const nlohmann::json& b
     return;
   }
   HttpRequest request{settings_.url + name, body.dump(), session_.token};
-  http_.send(std::move(request),
-             [this, alive = alive_, name, answered = std::move(answered)](const HttpResponse& r) {
-               if (!*alive) return;
-               protocol::Answer a = protocol::readAnswer(name, r, http_.limits());
-               if (a.unauthorized && name != protocol::kSignIn && signedIn()) {
-                 session_ = {};
-                 store_.deleteKey(kSessionTokenKey);
-                 store_.deleteKey(kSessionUserKey);
-                 a.error += " (the kept session was refused; the next launch signs in again)";
-               }
-               answered(a);
-             });
+  // Filled on the worker, read on the main thread once the queue hands the answer over.
+  auto answer = std::make_shared<protocol::Answer>();
+  auto prepare = [answer, name, limits = http_.limits(),
+                  check = std::move(check)](HttpResponse& r) {
+    *answer = protocol::readAnswer(name, r, limits);
+    std::string().swap(r.body);
+    if (!check) return;
+    if (answer->ok()) {
+      std::string error = check(answer->body);
+      if (!error.empty()) {
+        answer->error = std::move(error);
+        answer->invalid = true;
+      }
+    }
+    answer->body = nlohmann::json();
+  };
+  http_.send(
+      std::move(request),
+      [this, alive = alive_, name, answer, answered = std::move(answered)](const HttpResponse&) {
+        if (!*alive) return;
+        protocol::Answer& a = *answer;
+        if (a.unauthorized && name != protocol::kSignIn && signedIn()) {
+          session_ = {};
+          store_.deleteKey(kSessionTokenKey);
+          store_.deleteKey(kSessionUserKey);
+          a.error += " (the kept session was refused; the next launch signs in again)";
+        }
+        answered(a);
+      },
+      std::move(prepare));
 }
 
 }  // namespace platform

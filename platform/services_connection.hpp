@@ -62,9 +62,28 @@ class ServicesConnection {
   /// Signs in first when there is no session yet, then `then`; `failed` gets the error otherwise.
   void withSession(std::function<void()> then, Done failed);
 
+  /// Reads an answer's fields into `out`; returns the error line, empty when the answer is used.
+  template <class Result>
+  using Reader = std::function<std::string(const nlohmann::json& body, Result& out)>;
+
   /// POSTs `body` (with the session's token when signed in) and hands the checked answer over.
-  /// An answer of 401 drops the kept session, so that the next launch signs in afresh.
+  /// The answer is parsed and depth-limited on the HTTP worker, never in a frame. An answer of
+  /// 401 drops the kept session, so that the next launch signs in afresh.
   void call(std::string_view endpoint, const nlohmann::json& body, Answered answered);
+  /// The same, with the answer's fields read by `read` on the worker too: `answered` gets the
+  /// answer (its error the reader's when the reader refused it; its body already freed) and
+  /// what the reader filled in. `read` must touch nothing the main thread uses.
+  template <class Result>
+  void call(std::string_view endpoint, const nlohmann::json& body, Reader<Result> read,
+            std::function<void(const protocol::Answer&, Result&)> answered) {
+    auto result = std::make_shared<Result>();
+    send(
+        endpoint, body,
+        [read = std::move(read), result](const nlohmann::json& b) { return read(b, *result); },
+        [answered = std::move(answered), result](const protocol::Answer& a) {
+          answered(a, *result);
+        });
+  }
 
   /// Runs `work` at the start of the next frame.
   void later(std::function<void()> work);
@@ -73,6 +92,11 @@ class ServicesConnection {
   static std::string offlineError();
 
  private:
+  using Check = std::function<std::string(const nlohmann::json& body)>;
+  // `check`, when given, runs on the worker after the answer is parsed; the body is then freed
+  // there too.
+  void send(std::string_view endpoint, const nlohmann::json& body, Check check, Answered answered);
+
   engine::MainThreadQueue& queue_;
   engine::PreferenceStore& store_;
   const engine::Random& random_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/json_limits.hpp"
+
 namespace platform::protocol {
 
 namespace {
@@ -108,7 +110,9 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
       a.error = at + "no connection (" + r.error + ")";
       return a;
   }
-  nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+  // Depth-limited before anything walks or copies it: a deep answer is refused, not followed.
+  std::string parseError;
+  nlohmann::json body = json_limits::parse(r.body, parseError);
   if (r.status == 429) {
     a.throttled = true;
     double wait = -1.0;
@@ -137,7 +141,7 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
   }
   if (body.is_discarded()) {
     a.invalid = true;
-    a.error = fieldError(endpoint, "(body)", "not JSON");
+    a.error = fieldError(endpoint, "(body)", parseError);
     return a;
   }
   if (!body.is_object()) {
@@ -198,10 +202,14 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
   }
   const nlohmann::json* t = member(kSettings, body, "fetchTime", error);
   if (t == nullptr) return error;
-  if (!t->is_number_integer() || t->get<long long>() < 0)
+  long long ms = 0;
+  if (!t->is_number_integer())
     return wrongType(kSettings, "fetchTime", "milliseconds since 1970 (an integer)", *t);
+  if (!json_limits::integerIn(*t, 0, json_limits::kMaxTimeMs, ms))
+    return fieldError(kSettings, "fetchTime",
+                      t->dump() + " is not a time from 1970 to the end of 9999 in milliseconds");
   values = std::move(read);
-  fetchTimeMs = t->get<long long>();
+  fetchTimeMs = ms;
   return {};
 }
 
@@ -210,10 +218,13 @@ std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, lo
   const nlohmann::json* r = member(kEvents, body, "received", error);
   if (r == nullptr) return error;
   if (!r->is_number_integer()) return wrongType(kEvents, "received", "an integer", *r);
-  const long long n = r->get<long long>();
-  if (n < 0) return fieldError(kEvents, "received", std::to_string(n) + " is below zero");
+  // Read as unsigned where it is: a count beyond the signed range is still "all of them".
+  if (!r->is_number_unsigned() && r->get<long long>() < 0)
+    return fieldError(kEvents, "received", r->dump() + " is below zero");
+  const std::uint64_t n = r->get<std::uint64_t>();
   // More than was sent: the server held these already (a confirmation lost on the way).
-  received = std::min(n, lastSent);
+  received = n >= static_cast<std::uint64_t>(std::max(lastSent, 0LL)) ? lastSent
+                                                                      : static_cast<long long>(n);
   return {};
 }
 

@@ -41,4 +41,35 @@ TEST(CrashReport, ADeliberateCrashLeavesAReportThatTheNextLaunchFinds) {
   EXPECT_TRUE(std::filesystem::exists(report));
 }
 
+// The files beside the store are the game's own: with `--prefs` naming a folder the store is
+// kept in memory and so are they (nothing is made in the folder's parent), and a crash folder
+// that is a link elsewhere gets no report.
+TEST(CrashReport, NothingIsWrittenBesideAStoreInMemoryOrThroughALinkedCrashFolder) {
+  match_test::ScratchDir dir("app_crash_links");
+  apptest::OwnConfig config(dir.path / "config");
+  const auto folderPrefs = dir.path / "in_memory" / "prefs_folder";
+  std::filesystem::create_directories(folderPrefs);
+  const match_test::BinaryRun memory = match_test::runBinary(
+      {"--headless", "--prefs", folderPrefs.string(), "--frames", "5"}, dir.path, "memory", false);
+  EXPECT_EQ(memory.exitCode, 0) << memory.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "in_memory" / "analytics-events.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "in_memory" / "crashes"));
+
+  const auto data = dir.path / "linked";
+  const auto elsewhere = dir.path / "elsewhere";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, data / "crashes");
+  const match_test::BinaryRun crashed =
+      match_test::runBinary({"--headless", "--prefs", (data / "prefs.db").string(), "--frames",
+                             "600", "--crash-for-test"},
+                            dir.path, "linked", false);
+  // Without collection the run does not crash on purpose: it plays its frames out.
+  EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
+  EXPECT_NE(crashed.err.find("crashes: a symbolic link; not followed; crash collection stays off"),
+            std::string::npos)
+      << crashed.err;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 }  // namespace

@@ -1,0 +1,157 @@
+// Answers a hostile server, or anyone on the path of a plain http:// services link, could send:
+// each is refused with a line naming the endpoint and the field, and the game goes on.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <thread>
+
+#include "platform/messaging.hpp"
+#include "platform/remote_settings.hpp"
+#include "platform/services_protocol.hpp"
+#include "tests/platform/hostile_server.hpp"
+#include "tests/platform/services_test_support.hpp"
+
+namespace {
+
+namespace protocol = platform::protocol;
+
+// `{"messages": [{"from": "x", "data": {"a": {"a": ... }}}]}`, `depth` objects deep.
+std::string deepMessages(int depth) {
+  std::string text = R"({"messages": [{"from": "studio", "data": )";
+  for (int i = 0; i < depth; ++i) text += R"({"a": )";
+  text += "1";
+  text.append(static_cast<size_t>(depth), '}');
+  return text + "}]}";
+}
+
+// What one body gives through the answer check and an endpoint's reader.
+std::string readThrough(std::string_view endpoint, const std::string& body) {
+  platform::HttpResponse r;
+  r.status = 200;
+  r.body = body;
+  const protocol::Answer a = protocol::readAnswer(endpoint, r, platform::HttpLimits{});
+  if (!a.ok()) return a.error;
+  if (endpoint == protocol::kMessages) {
+    std::vector<protocol::Message> out;
+    return protocol::readMessages(a.body, out);
+  }
+  if (endpoint == protocol::kSettings) {
+    std::map<std::string, nlohmann::json> values;
+    long long ms = 0;
+    return protocol::readSettings(a.body, values, ms);
+  }
+  long long received = 0;
+  const std::string error = protocol::readEventsReceipt(a.body, 5, received);
+  return error.empty() ? "received " + std::to_string(received) : error;
+}
+
+TEST(HostileAnswers, DeepNestingAndNumbersBeyondTheirRangeAreRefusedNamingTheField) {
+  struct Case {
+    const char* what;
+    std::string_view endpoint;
+    std::string body;
+    std::string says;
+  };
+  const std::string tooDeep = "arrays and objects nest deeper than 256 levels";
+  const Case cases[] = {
+      {"messages whose data nests 100,000 deep (600 KB)", protocol::kMessages, deepMessages(100000),
+       "/v1/messaging/messages: answer field '(body)': " + tooDeep},
+      {"an array nested 300 deep", protocol::kMessages,
+       R"({"messages": )" + std::string(300, '[') + std::string(300, ']') + "}",
+       "answer field '(body)': " + tooDeep},
+      {"data within the limit", protocol::kMessages, deepMessages(200), ""},
+      {"a number beyond every number type", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 1e999})", "answer field '(body)': number overflow"},
+      {"fetchTime at the largest 64-bit integer", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 9223372036854775807})",
+       "answer field 'fetchTime': 9223372036854775807 is not a time from 1970 to the end of "
+       "9999"},
+      {"fetchTime beyond the year 9999", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 253402300800000})", "answer field 'fetchTime'"},
+      {"fetchTime below zero", protocol::kSettings, R"({"values": {}, "fetchTime": -1})",
+       "answer field 'fetchTime'"},
+      {"fetchTime now", protocol::kSettings, R"({"values": {}, "fetchTime": 1798761600000})", ""},
+      {"received beyond the signed range counts as all that was sent", protocol::kEvents,
+       R"({"received": 18446744073709551615})", "received 5"},
+      {"received at the largest 64-bit integer", protocol::kEvents,
+       R"({"received": 9223372036854775807})", "received 5"},
+      {"received below the smallest 64-bit integer", protocol::kEvents,
+       R"({"received": -9223372036854775809})", "answer field 'received'"},
+      {"received below zero", protocol::kEvents, R"({"received": -1})",
+       "answer field 'received': -1 is below zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string got = readThrough(c.endpoint, c.body);
+    if (c.says.empty()) {
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    }
+  }
+}
+
+// A remote setting's number beyond the 64-bit range reads as the range's end, not an overflow.
+TEST(HostileAnswers, RemoteNumbersBeyondTheIntegerRangeHoldAtItsEnds) {
+  const long long max = std::numeric_limits<long long>::max();
+  const long long min = std::numeric_limits<long long>::min();
+  const std::pair<nlohmann::json, long long> cases[] = {
+      {1e300, max},   {-1e300, min}, {9.3e18, max}, {18446744073709551615ULL, max},
+      {-9.3e18, min}, {2.9, 2},      {-2.9, -2},
+  };
+  for (const auto& [raw, expected] : cases) {
+    SCOPED_TRACE(raw.dump());
+    EXPECT_EQ(platform::RemoteValue{raw}.longValue(), expected);
+  }
+}
+
+// The same deep answer from a server over HTTP: one error line, and the game plays on.
+TEST(HostileAnswers, ADeepMessagesAnswerFromTheNetworkIsOneErrorNotACrash) {
+  svctest::HostileServer server({{"/v1/auth/anonymous", R"({"token": "t1", "userId": "u1"})"},
+                                 {"/v1/messaging/register", R"({"token": "m1"})"},
+                                 {"/v1/messaging/messages", deepMessages(100000)}});
+  ASSERT_TRUE(server.running());
+  svctest::ServicesWorld w(svctest::online(server.url()));
+  montest::LogCapture log;
+  int heard = 0;
+  w.services->messaging().subscribeMessage([&](const protocol::Message&) { ++heard; });
+  w.services->messaging().setTokenRegistrationOnInitEnabled(true);
+  const std::string says =
+      "messages not fetched: services /v1/messaging/messages: answer field '(body)': arrays and "
+      "objects nest deeper than 256 levels";
+  ASSERT_GE(w.runUntil([&] { return svctest::logged(log, says); }), 0);
+  EXPECT_EQ(heard, 0);
+  w.frames(5);
+}
+
+// An answer is parsed and its fields read on the HTTP worker; the frame only gets the result.
+TEST(HostileAnswers, AnswersAreParsedAndReadOffTheMainThread) {
+  svctest::HostileServer server(std::map<std::string, std::string>{
+      {"/v1/remote-config/switches", R"({"values": {"A": true}})"}});
+  ASSERT_TRUE(server.running());
+  svctest::ServicesWorld w(svctest::online(server.url()));
+  const std::thread::id main = std::this_thread::get_id();
+  std::thread::id readOn = main;
+  std::thread::id answeredOn;
+  bool done = false;
+  std::map<std::string, bool> got;
+  w.services->connection().call<std::map<std::string, bool>>(
+      protocol::kSwitches, nlohmann::json::object(),
+      [&readOn](const nlohmann::json& body, std::map<std::string, bool>& out) {
+        readOn = std::this_thread::get_id();
+        return protocol::readSwitches(body, out);
+      },
+      [&](const protocol::Answer& a, std::map<std::string, bool>& values) {
+        answeredOn = std::this_thread::get_id();
+        EXPECT_TRUE(a.ok()) << a.error;
+        EXPECT_TRUE(a.body.is_null()) << "the body is freed on the worker, not in a frame";
+        got = values;
+        done = true;
+      });
+  ASSERT_GE(w.runUntil([&] { return done; }), 0);
+  EXPECT_NE(readOn, main);
+  EXPECT_EQ(answeredOn, main);
+  EXPECT_EQ(got, (std::map<std::string, bool>{{"A", true}}));
+}
+
+}  // namespace
