@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-enum class Check { Any, Rate, Seconds, Region, Link };
+enum class Check { Any, Rate, Seconds, Amount, Region, Link };
 
 struct Key {
   const char* name;
@@ -44,7 +44,7 @@ const std::vector<Key>& keys() {
       {"appOpenPaidMicros", &S::appOpenPaidMicros},
       {"currency", &S::currency},
       {"rewardSeconds", &S::rewardSeconds, Check::Seconds},
-      {"rewardAmount", &S::rewardAmount},
+      {"rewardAmount", &S::rewardAmount, Check::Amount},
       {"rewardType", &S::rewardType},
       {"clickUrl", &S::clickUrl, Check::Link},
       {"consentRegion", &S::consentRegion, Check::Region},
@@ -65,6 +65,8 @@ std::string problem(const Key& key, double number) {
   if (key.check == Check::Rate && (number < 0.0 || number > 1.0)) return "a rate between 0 and 1";
   if (key.check == Check::Seconds && (number < 0.0 || number > 3600.0))
     return "seconds between 0 and 3600";
+  if (key.check == Check::Amount && (number < 0.0 || number > 1e9))
+    return "an amount from 0 to 1000000000";
   return {};
 }
 
@@ -73,6 +75,10 @@ std::string problem(const Key& key, const std::string& text) {
   if (key.check == Check::Link && text.rfind("https://", 0) != 0 && text.rfind("http://", 0) != 0)
     return "an http or https link";
   if (text.empty()) return "a non-empty text";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return "a text without control characters";
+  }
   return {};
 }
 
