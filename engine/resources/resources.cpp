@@ -8,6 +8,7 @@
 #include "engine/resources/gltf_document.hpp"
 #include "engine/resources/gltf_model_reader.hpp"
 #include "engine/resources/sprite_atlas.hpp"
+#include "engine/scene/contained_path.hpp"
 
 namespace engine {
 
@@ -157,6 +158,12 @@ std::vector<std::filesystem::path> Resources::folderFiles(
 
 std::filesystem::path Resources::absolute(const std::filesystem::path& file) const {
   return (file.is_absolute() ? file : root_ / file).lexically_normal();
+}
+
+void Resources::confine(const std::filesystem::path& file) const {
+  if (!isInsideFolder(file, root_))
+    throw ResourceError(file, "",
+                        "lies outside the asset folder once its links are resolved; not read");
 }
 
 void Resources::warnOnce(const std::string& message) {

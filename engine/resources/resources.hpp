@@ -33,7 +33,8 @@ class GltfDocument;
 /// life, so the pointers handed out never dangle. The layout is in docs/resources.md.
 ///
 /// A path that names nothing gives null. A file that exists but cannot be used throws
-/// ResourceError naming the file and field.
+/// ResourceError naming the file and field, as does one that lies outside the asset root once
+/// its symbolic links are resolved (a link inside the folder to another file in it is fine).
 class Resources : public EngineSystem {
  public:
   template <class T>
@@ -125,6 +126,10 @@ class Resources : public EngineSystem {
   std::vector<std::filesystem::path> folderFiles(const std::string& base,
                                                  const std::vector<std::string>& extensions) const;
   std::filesystem::path absolute(const std::filesystem::path& file) const;
+  // Throws ResourceError unless `file`, with its links resolved, lies inside the asset root: the
+  // one rule for every file read as an asset, as for scenes, prefabs, includes and a model's
+  // buffers.
+  void confine(const std::filesystem::path& file) const;
   void warnOnce(const std::string& message);
 
   bool decodeImages_ = true;
@@ -224,6 +229,7 @@ std::vector<T*> Resources::assetsOfFile(const std::filesystem::path& file) {
   auto it = s.files.find(key);
   if (it == s.files.end()) {
     if (!s.loader) return {};
+    confine(key);
     // The loader may load other types (a material its texture), which is why the cache entry
     // is made only once it has returned.
     auto assets = s.loader(std::filesystem::path(key));

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <fstream>
+#include <functional>
 
 #include "tests/engine/gltf_test_writer.hpp"
 #include "tests/temp_folder.hpp"
@@ -446,6 +447,49 @@ TEST_F(ResourcesTest, MeshClonesDeformIndependently) {
 
   EXPECT_THROW(left->setVertices({glm::vec3(0)}), std::invalid_argument);
   EXPECT_EQ(left->vertices()[2], glm::vec3(1, 1, 0.5f));
+}
+
+// One rule for every asset file: its links are resolved, and what lies outside the asset folder
+// then is refused, naming the file; a link to another file inside the folder is followed.
+TEST_F(ResourcesTest, FilesReachedThroughLinksMustLieInsideTheAssetFolder) {
+  test_support::TempFolder outside{"nutmeg_outside"};
+  {
+    const std::vector<unsigned char> px(4 * 4, 255);
+    ASSERT_NE(stbi_write_png((outside.path / "secret.png").c_str(), 2, 2, 4, px.data(), 8), 0);
+  }
+  std::ofstream(outside.path / "secret.material.json") << R"({"colour": "#ffffffff"})";
+  writeNetModel(outside.path / "secret.gltf");
+  writePng("Textures/inside.png", 2, 2);
+  std::filesystem::create_directories(root / "Materials");
+  std::filesystem::create_directories(root / "models");
+  std::filesystem::create_directories(root / "Linked");
+  std::filesystem::create_symlink(outside.path / "secret.png", root / "Textures/out.png");
+  std::filesystem::create_symlink(outside.path / "secret.material.json",
+                                  root / "Materials/out.material.json");
+  std::filesystem::create_symlink(outside.path / "secret.gltf", root / "models/out.gltf");
+  std::filesystem::create_symlink(outside.path, root / "Linked/folder");
+  std::filesystem::create_symlink(root / "Textures/inside.png", root / "Textures/alias.png");
+
+  const auto refused = [](const std::function<void()>& load, const std::string& file) {
+    try {
+      load();
+      ADD_FAILURE() << file << " was read";
+    } catch (const ResourceError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(file), std::string::npos) << what;
+      EXPECT_NE(what.find("lies outside the asset folder once its links are resolved"),
+                std::string::npos)
+          << what;
+    }
+  };
+  refused([&] { resources->load<Texture>("Textures/out"); }, "Textures/out.png");
+  refused([&] { resources->load<Material>("Materials/out"); }, "Materials/out.material.json");
+  refused([&] { resources->load<Mesh>("models/out"); }, "models/out.gltf");
+  refused([&] { resources->load<Texture>("Linked/folder/secret"); }, "Linked/folder/secret.png");
+  refused([&] { resources->loadAll<Texture>("Textures"); }, "Textures/out.png");
+  Texture* alias = resources->load<Texture>("Textures/alias");
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->width(), 2);
 }
 
 TEST_F(ResourcesTest, BrokenModelsNameFileAndField) {
