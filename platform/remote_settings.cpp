@@ -176,7 +176,9 @@ void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason
                              bool signInFailed) {
   FetchResult result;
   if (error.empty()) {
-    fetched_ = {values.begin(), values.end()};
+    // Moved, not copied: a large answer's texts cost the frame no second copy.
+    fetched_.clear();
+    for (auto& [key, value] : values) fetched_.emplace(key, std::move(value));
     fetchedPending_ = true;
     info_.lastFetchStatus = LastFetchStatus::Success;
     info_.fetchTime = std::chrono::system_clock::time_point(std::chrono::milliseconds(fetchTimeMs));

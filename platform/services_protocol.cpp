@@ -12,6 +12,16 @@ namespace {
 
 constexpr size_t kMaxToken = 4096;
 constexpr size_t kMaxName = 256;
+// The game has a handful of switches and settings, and reads a few messages at a time; an
+// answer with more is not one of its services', and would only cost the frame that applies it.
+constexpr size_t kMaxValues = 1000;
+constexpr size_t kMaxMessages = 1000;
+
+std::string tooMany(std::string_view endpoint, std::string_view field, size_t count, size_t most) {
+  return fieldError(endpoint, field,
+                    std::to_string(count) + " entries, more than the " + std::to_string(most) +
+                        " an answer may hold");
+}
 
 bool isPlainLine(std::string_view s, size_t maxSize) {
   if (s.empty() || s.size() > maxSize) return false;
@@ -175,6 +185,7 @@ std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>
   const nlohmann::json* values = member(kSwitches, body, "values", error);
   if (values == nullptr) return error;
   if (!values->is_object()) return wrongType(kSwitches, "values", "an object", *values);
+  if (values->size() > kMaxValues) return tooMany(kSwitches, "values", values->size(), kMaxValues);
   std::map<std::string, bool> read;
   for (const auto& [key, value] : values->items()) {
     const std::string field = "values." + key;
@@ -192,6 +203,7 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
   const nlohmann::json* v = member(kSettings, body, "values", error);
   if (v == nullptr) return error;
   if (!v->is_object()) return wrongType(kSettings, "values", "an object", *v);
+  if (v->size() > kMaxValues) return tooMany(kSettings, "values", v->size(), kMaxValues);
   std::map<std::string, nlohmann::json> read;
   for (const auto& [key, value] : v->items()) {
     const std::string field = "values." + key;
@@ -245,6 +257,8 @@ std::string readMessages(const nlohmann::json& body, std::vector<Message>& out) 
   const nlohmann::json* list = member(kMessages, body, "messages", error);
   if (list == nullptr) return error;
   if (!list->is_array()) return wrongType(kMessages, "messages", "an array", *list);
+  if (list->size() > kMaxMessages)
+    return tooMany(kMessages, "messages", list->size(), kMaxMessages);
   std::vector<Message> read;
   for (size_t i = 0; i < list->size(); ++i) {
     const nlohmann::json& m = (*list)[i];

@@ -24,6 +24,20 @@ std::string deepMessages(int depth) {
   return text + "}]}";
 }
 
+// `{"values": {"k0": 0, ...}, "fetchTime": 0}` with `count` values.
+std::string manySettings(int count) {
+  std::string text = R"({"values": {)";
+  for (int i = 0; i < count; ++i)
+    text += (i > 0 ? ", " : "") + ("\"k" + std::to_string(i) + "\": " + std::to_string(i));
+  return text + R"(}, "fetchTime": 0})";
+}
+
+std::string manyMessages(int count) {
+  std::string text = R"({"messages": [)";
+  for (int i = 0; i < count; ++i) text += std::string(i > 0 ? ", " : "") + R"({"from": "s"})";
+  return text + "]}";
+}
+
 // What one body gives through the answer check and an endpoint's reader.
 std::string readThrough(std::string_view endpoint, const std::string& body) {
   platform::HttpResponse r;
@@ -77,6 +91,12 @@ TEST(HostileAnswers, DeepNestingAndNumbersBeyondTheirRangeAreRefusedNamingTheFie
        R"({"received": 9223372036854775807})", "received 5"},
       {"received below the smallest 64-bit integer", protocol::kEvents,
        R"({"received": -9223372036854775809})", "answer field 'received'"},
+      {"1001 settings", protocol::kSettings, manySettings(1001),
+       "answer field 'values': 1001 entries, more than the 1000 an answer may hold"},
+      {"1000 settings", protocol::kSettings, manySettings(1000), ""},
+      {"1001 messages", protocol::kMessages, manyMessages(1001),
+       "answer field 'messages': 1001 entries, more than the 1000"},
+      {"1000 messages", protocol::kMessages, manyMessages(1000), ""},
       {"received below zero", protocol::kEvents, R"({"received": -1})",
        "answer field 'received': -1 is below zero"},
   };
