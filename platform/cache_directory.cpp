@@ -1,10 +1,13 @@
 #include "platform/cache_directory.hpp"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "platform/safe_files.hpp"
 
 namespace platform {
 
@@ -27,25 +30,30 @@ std::optional<std::filesystem::path> writeFileInto(const std::filesystem::path& 
     spdlog::error("Refusing to write cache file '{}': not a plain file name", name);
     return std::nullopt;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    spdlog::error("Cannot create the folder {}: {}", folder.string(), ec.message());
+  safe_files::Failure failure;
+  if (!safe_files::makePrivateFolder(folder, failure)) {
+    spdlog::error("Cannot use the folder {}: {}", folder.string(), failure.why);
     return std::nullopt;
   }
   const std::filesystem::path target = folder / file;
   std::filesystem::path temporary = target;
   temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      spdlog::error("Cannot write {}", temporary.string());
-      std::filesystem::remove(temporary, ec);
-      return std::nullopt;
-    }
+  // A fresh file: a link left at the side name is replaced, never written through.
+  const int fd = safe_files::createFresh(temporary, failure);
+  bool written = fd >= 0;
+  for (size_t at = 0; written && at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    at += written ? static_cast<size_t>(n) : 0;
+  }
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  std::error_code ec;
+  if (!written) {
+    spdlog::error("Cannot write {}{}", temporary.string(),
+                  failure.failed() ? ": " + failure.why : std::string());
+    std::filesystem::remove(temporary, ec);
+    return std::nullopt;
   }
   std::filesystem::rename(temporary, target, ec);
   if (ec) {

@@ -56,4 +56,23 @@ TEST(CacheDirectoryTest, NamesWithAFolderPartAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(root.path / "escape.png"));
 }
 
+// A link left at the side name is replaced, not written through; a cache folder that is a link
+// is not the game's own.
+TEST(CacheDirectoryTest, LinksAtTheSideNameOrTheFolderAreNotFollowed) {
+  montest::TempFolder root;
+  const std::filesystem::path folder = root.path / "nutmeg";
+  std::filesystem::create_directories(folder);
+  std::ofstream(root.path / "victim") << "the player's own file";
+  std::filesystem::create_symlink(root.path / "victim", folder / "screenshot.png.partial");
+  const std::vector<unsigned char> bytes = {'p', 'n', 'g'};
+  ASSERT_EQ(platform::writeFileInto(folder, "screenshot.png", bytes), folder / "screenshot.png");
+  EXPECT_EQ(read(folder / "screenshot.png"), "png");
+  EXPECT_EQ(read(root.path / "victim"), "the player's own file");
+
+  std::filesystem::create_directory_symlink(root.path, root.path / "linked");
+  montest::LogCapture log;
+  EXPECT_FALSE(platform::writeFileInto(root.path / "linked", "screenshot.png", bytes).has_value());
+  EXPECT_FALSE(std::filesystem::exists(root.path / "screenshot.png"));
+}
+
 }  // namespace
