@@ -219,7 +219,7 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
     return wrongType(kSettings, "fetchTime", "milliseconds since 1970 (an integer)", *t);
   if (!json_limits::integerIn(*t, 0, json_limits::kMaxTimeMs, ms))
     return fieldError(kSettings, "fetchTime",
-                      t->dump() + " is not a time from 1970 to the end of 9999 in milliseconds");
+                      t->dump() + " is not a time from 1970 to the end of 2261 in milliseconds");
   values = std::move(read);
   fetchTimeMs = ms;
   return {};
