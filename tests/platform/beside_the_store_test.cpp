@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/store/preference_store.hpp"
 #include "platform/analytics_queue.hpp"
 #include "platform/crash_reporter.hpp"
 #include "platform/safe_files.hpp"
@@ -147,6 +148,20 @@ TEST(AnalyticsJournal, TheFolderIsMadePrivateWhateverTheUmask) {
   struct stat st {};
   ASSERT_EQ(::stat((data.path / "c" / "analytics-events.jsonl").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The store makes the folder it and the files beside it share: private too.
+TEST(AnalyticsJournal, TheStoresOwnFolderIsMadePrivateToo) {
+  montest::TempFolder data;
+  const mode_t previous = ::umask(0);
+  { engine::PreferenceStore store(data.path / "x" / "nutmeg" / "prefs.db"); }
+  ::umask(previous);
+  for (const fs::path& f : {data.path / "x", data.path / "x" / "nutmeg"}) {
+    SCOPED_TRACE(f.string());
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
 }
 
 // A journal grown past its cap keeps its newest events, says how many old ones went, and is
