@@ -178,12 +178,13 @@ TEST(HostileAnswers, AnswersAreParsedAndReadOffTheMainThread) {
   svctest::HostileServer server(std::map<std::string, std::string>{
       {"/v1/remote-config/switches", R"({"values": {"A": true}})"}});
   ASSERT_TRUE(server.running());
-  svctest::ServicesWorld w(svctest::online(server.url()));
+  // Declared before the world, so that they outlive its HTTP worker.
   const std::thread::id main = std::this_thread::get_id();
   std::thread::id readOn = main;
   std::thread::id answeredOn;
   bool done = false;
   std::map<std::string, bool> got;
+  svctest::ServicesWorld w(svctest::online(server.url()));
   w.services->connection().call<std::map<std::string, bool>>(
       protocol::kSwitches, nlohmann::json::object(),
       [&readOn](const nlohmann::json& body, std::map<std::string, bool>& out) {
