@@ -247,11 +247,13 @@ bool AnalyticsQueue::lockJournal() {
   return false;
 }
 
-bool AnalyticsQueue::appendLocked(int fd, const std::string& text) {
+bool AnalyticsQueue::appendLocked(File file, const std::string& text) {
   if (!lockJournal()) return false;
   Unlock unlock(fd_);
+  // Chosen only now: taking the lock may have opened the journal again.
+  const int fd = file == File::Journal ? fd_ : sentFd_;
   // One write per line: the kernel has it once the call returns, so a kill cannot lose it.
-  return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 std::string AnalyticsQueue::append(nlohmann::json event) {
@@ -259,7 +261,7 @@ std::string AnalyticsQueue::append(nlohmann::json event) {
   event["id"] = id;
   if (openJournal()) {
     const std::string line = event.dump() + "\n";
-    if (appendLocked(fd_, line)) {
+    if (appendLocked(File::Journal, line)) {
       if (knownBytes_ >= 0) knownBytes_ += static_cast<long long>(line.size());
     } else {
       spdlog::error("{}: writing an event failed; the queue goes on in memory", journal_.string());
@@ -292,7 +294,7 @@ void AnalyticsQueue::confirm(const std::vector<std::string>& ids) {
     if (sentFd_ < 0) sentFd_ = safe_files::openAppend(sentFile_, failure);
     std::string text;
     for (const auto& id : ids) text += id + "\n";
-    if (sentFd_ < 0 || !appendLocked(sentFd_, text))
+    if (sentFd_ < 0 || !appendLocked(File::SentIds, text))
       spdlog::error(
           "{}: cannot write{}; confirmed events may be sent again (the services keep each once)",
           sentFile_.string(), failure.failed() ? " (" + failure.why + ")" : std::string());

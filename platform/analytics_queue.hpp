@@ -61,8 +61,9 @@ class AnalyticsQueue {
   // Takes the journal's lock on the file now at its name: the descriptor is opened again when
   // another instance replaced the file (it shortened it). False, unlocked, when it cannot be.
   bool lockJournal();
-  // Appends `text` to `fd` in one write under the journal's lock; false when it failed.
-  bool appendLocked(int fd, const std::string& text);
+  enum class File { Journal, SentIds };
+  // Appends `text` to the file in one write under the journal's lock; false when it failed.
+  bool appendLocked(File file, const std::string& text);
   void emptyWhenAllSent();
 
   std::filesystem::path journal_;
