@@ -104,7 +104,7 @@ struct FixedAnswerServer {
 // and is applied: the frames must not carry the parsing and checking of the answer.
 void BM_LongestFrameWhileALargeAnswerArrives(benchmark::State& state) {
   // Also a sign-in answer, so that the first request signs in.
-  std::string body = "{\"token\": \"t\", \"userId\": \"u\", \"values\": {";
+  std::string body = "{\"token\": \"t\", \"userId\": \"u\", \"expiresIn\": 3600, \"values\": {";
   const size_t each = static_cast<size_t>(state.range(0)) * 1024 * 1024 / 1000;
   for (int i = 0; i < 1000; ++i) {
     if (i > 0) body += ", ";

@@ -1,13 +1,16 @@
-// The analytics journal beside the store, of any content, with its confirmed count: the bytes up
+// The analytics journal beside the store, of any content, with its confirmed ids: the bytes up
 // to a first NUL are "analytics-sent", the rest "analytics-events.jsonl". The queue is loaded, an
 // event appended and everything confirmed; the next load must find nothing left, and every
-// sequence number must rise without overflowing.
+// event must carry an id of its own (an older build's sequence numbers included).
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "fuzz/fuzz_files.hpp"
 #include "platform/analytics_queue.hpp"
-#include "platform/json_limits.hpp"
+#include "protocol/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path folder = fuzzing::workFolder() / "journal";
@@ -22,18 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzzing::writeFile("journal/analytics-events.jsonl", nul,
                      static_cast<std::size_t>(data + size - nul));
-  long long last = 0;
   {
     platform::AnalyticsQueue queue(folder);
+    std::unordered_set<std::string> ids;
     for (const auto& e : queue.oldest(queue.size())) {
-      const long long seq = e["seq"].get<long long>();
-      if (seq <= last || seq > platform::json_limits::kMaxCount) std::abort();
-      last = seq;
+      const std::string& id = e["id"].get_ref<const std::string&>();
+      if (!::protocol::isUuid(id) || !ids.insert(id).second) std::abort();  // two events as one
       (void)e.dump();
     }
-    last = queue.append({{"name", "match_start"}, {"params", nlohmann::json::object()}});
-    if (last < 1) std::abort();
-    queue.confirm(last);
+    const std::string id =
+        queue.append({{"name", "match_start"}, {"params", nlohmann::json::object()}});
+    if (!::protocol::isUuid(id) || ids.count(id) != 0) std::abort();
+    ids.insert(id);
+    queue.confirm(std::vector<std::string>(ids.begin(), ids.end()));
     if (queue.size() != 0) std::abort();
   }
   platform::AnalyticsQueue again(folder);

@@ -91,7 +91,7 @@ void FirebaseManager::InitializeFirebase() {
                          DebugLog("RemoteConfig configured and ready!");
                          isFirebaseInitialized = true;
                        }));
-  app->crashes().enableCollection();
+  app->enableCrashCollection();
   const platform::RemoteValue show = settings.getValue("showInterstitialOnLaunch");
   spdlog::info("### showInterstitialOnLaunch{}", yesNo(show.boolValue()));
   spdlog::info("### ratingFrequency{}", settings.getValue("ratingFrequency").longValue());

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/safe_files.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
@@ -30,6 +33,20 @@ char gFinalPath[4096];
 char gHeader[512];
 size_t gHeaderSize = 0;
 alignas(16) char gAltStack[64 * 1024];
+// Off (0) once collection is switched off: the handler then writes nothing.
+volatile sig_atomic_t gCollecting = 0;
+
+// The modules loaded when collection started: a frame is written as the module's file name and
+// the offset from its load address, never a folder.
+struct Module {
+  uintptr_t start = 0;
+  uintptr_t end = 0;
+  uintptr_t base = 0;
+  char name[64] = {0};
+};
+constexpr size_t kMaxModules = 256;
+Module gModules[kMaxModules];
+size_t gModuleCount = 0;
 
 const char* signalName(int sig) {
   switch (sig) {
@@ -70,21 +87,57 @@ void writeNumber(int fd, int value) {
   writeAll(fd, digits + i, sizeof digits - static_cast<size_t>(i));
 }
 
+void writeHex(int fd, uintptr_t value) {
+  char digits[2 + 2 * sizeof value];
+  int i = sizeof digits;
+  do {
+    digits[--i] = "0123456789abcdef"[value & 0xf];
+    value >>= 4;
+  } while (value != 0 && i > 2);
+  digits[--i] = 'x';
+  digits[--i] = '0';
+  writeAll(fd, digits + i, sizeof digits - static_cast<size_t>(i));
+}
+
+// "nutmeg +0x1a2b3c", or "? 0x7f..." for an address outside every module known.
+void writeFrame(int fd, uintptr_t address) {
+  for (size_t m = 0; m < gModuleCount; ++m) {
+    if (address >= gModules[m].start && address < gModules[m].end) {
+      writeText(fd, gModules[m].name);
+      writeText(fd, " +");
+      writeHex(fd, address - gModules[m].base);
+      writeText(fd, "\n");
+      return;
+    }
+  }
+  writeText(fd, "? ");
+  writeHex(fd, address);
+  writeText(fd, "\n");
+}
+
 extern "C" void onFatalSignal(int sig) {
-  // A fresh file of its own: whatever sits at the name (a link, a pipe) is left alone.
-  const int fd =
-      ::openat(gFolderFd, gPartialPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Nothing while collection is off; otherwise a fresh file of its own in the folder opened when
+  // collection started: whatever sits at the name (a link, a pipe) is left alone.
+  const int fd = gCollecting != 0
+                     ? ::openat(gFolderFd, gPartialPath,
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                     : -1;
   if (fd >= 0) {
+    // gHeader: "report <id>\n"; then the signal, then the build line.
+    const char* buildLine = static_cast<const char*>(std::memchr(gHeader, '\n', gHeaderSize));
+    const size_t reportLine =
+        buildLine == nullptr ? 0 : static_cast<size_t>(buildLine - gHeader) + 1;
+    writeAll(fd, gHeader, reportLine);
     writeText(fd, "signal ");
     writeNumber(fd, sig);
     writeText(fd, " ");
     writeText(fd, signalName(sig));
     writeText(fd, "\n");
-    writeAll(fd, gHeader, gHeaderSize);
+    writeAll(fd, gHeader + reportLine, gHeaderSize - reportLine);
     writeText(fd, "stack:\n");
     void* frames[64];
     const int n = ::backtrace(frames, 64);
-    ::backtrace_symbols_fd(frames, n, fd);
+    for (int i = 0; i < n; ++i) writeFrame(fd, reinterpret_cast<uintptr_t>(frames[i]));
     ::fsync(fd);
     ::close(fd);
     ::renameat(gFolderFd, gPartialPath, gFolderFd, gFinalPath);
@@ -121,6 +174,34 @@ int noteBuildId(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
+// The file name of a loaded object; the program itself has an empty name in the list.
+int noteModule(dl_phdr_info* info, size_t, void*) {
+  if (gModuleCount >= kMaxModules) return 1;
+  Module& m = gModules[gModuleCount];
+  uintptr_t low = UINTPTR_MAX, high = 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD) continue;
+    low = std::min<uintptr_t>(low, info->dlpi_addr + ph.p_vaddr);
+    high = std::max<uintptr_t>(high, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
+  }
+  if (low >= high) return 0;
+  std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+  if (name.empty() && gModuleCount == 0) {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    name = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "program";
+  }
+  if (name.empty()) return 0;
+  name = name.substr(name.rfind('/') + 1);
+  m.start = low;
+  m.end = high;
+  m.base = info->dlpi_addr;
+  std::snprintf(m.name, sizeof m.name, "%s", name.c_str());
+  ++gModuleCount;
+  return 0;
+}
+
 }  // namespace
 
 std::string programBuildId(const std::string& version) {
@@ -132,7 +213,15 @@ std::string programBuildId(const std::string& version) {
 CrashReporter::CrashReporter(std::filesystem::path folder, std::string buildId)
     : folder_(std::move(folder)), buildId_(std::move(buildId)) {}
 
+void CrashReporter::disableCollection() {
+  if (!enabled_) return;
+  gCollecting = 0;
+  enabled_ = false;
+  spdlog::info("crash collection is off");
+}
+
 void CrashReporter::enableCollection() {
+  if (enabled_) return;
   if (folder_.empty()) {
     spdlog::info("crash reports stay off: the preferences are kept in memory only");
     return;
@@ -154,7 +243,8 @@ void CrashReporter::enableCollection() {
       "crash-" + std::to_string(now) + "-" + std::to_string(::getpid()) + ".txt";
   const std::string finalPath = name;
   const std::string partialPath = finalPath + ".partial";
-  const std::string header = "build " + buildId_ + "\n";
+  reportId_ = ::protocol::newUuid();
+  const std::string header = "report " + reportId_ + "\nbuild " + buildId_ + "\n";
   if (partialPath.size() >= sizeof gPartialPath || header.size() >= sizeof gHeader) {
     spdlog::error("{}: the crash report's name is too long; crash collection stays off",
                   folder_.string());
@@ -167,6 +257,9 @@ void CrashReporter::enableCollection() {
   std::memcpy(gFinalPath, finalPath.c_str(), finalPath.size() + 1);
   std::memcpy(gHeader, header.c_str(), header.size() + 1);
   gHeaderSize = header.size();
+  gModuleCount = 0;
+  dl_iterate_phdr(noteModule, nullptr);
+  gCollecting = 1;
 
   static bool installed = false;
   if (!installed) {

@@ -7,10 +7,12 @@
 namespace platform {
 
 /// Crash reports: once collection is on, a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-/// SIGABRT) writes a small report into the crash folder (the signal, the build id, the stack)
-/// and the process then dies of that signal as it would have. The handler allocates nothing:
-/// the report's path and its first lines are made when collection is switched on, and the
-/// stack goes out through backtrace_symbols_fd on an alternate signal stack.
+/// SIGABRT) writes a small report into the crash folder (the report's id, the signal, the
+/// crashed build's id, the stack) and the process then dies of that signal as it would have.
+/// The handler allocates nothing: the report's path, id and first lines and the table of loaded
+/// modules are made when collection is switched on, and each frame is written as a module's file
+/// name and the offset into it ("nutmeg +0x1a2b"), on an alternate signal stack. No folder is
+/// written, so nothing of the machine's paths (a home folder, a user's name) is in a report.
 ///
 /// Reports are written as "crash-<time>-<pid>.txt.partial" and renamed when complete, so a
 /// later launch only ever sees whole reports ("crash-*.txt").
@@ -21,7 +23,11 @@ class CrashReporter {
   /// Installs the handler (once per process; a second reporter only moves the folder). Without
   /// a folder (a store kept in memory) collection stays off, saying so.
   void enableCollection();
+  /// Stops collecting (consent refused): a fatal signal then leaves no report.
+  void disableCollection();
   bool collectionEnabled() const { return enabled_; }
+  /// The id the next report of this process carries (empty until collection is on).
+  const std::string& reportId() const { return reportId_; }
 
   /// Whole reports left by earlier runs, oldest first.
   std::vector<std::filesystem::path> keptReports() const;
@@ -31,6 +37,7 @@ class CrashReporter {
  private:
   std::filesystem::path folder_;
   std::string buildId_;
+  std::string reportId_;
   bool enabled_ = false;
 };
 

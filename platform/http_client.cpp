@@ -69,6 +69,10 @@ HttpClient::~HttpClient() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
+  if (handle_ != nullptr) {
+    if (const CurlLibrary* lib = CurlLibrary::open(nullptr))
+      lib->easy_cleanup(static_cast<CURL*>(handle_));
+  }
 }
 
 void HttpClient::send(HttpRequest request, Done done, Prepare prepare) {
@@ -120,8 +124,10 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     out.error = "the HTTP library is missing: " + why;
     return out;
   }
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
-  if (!curl) {
+  // One handle for the worker's life keeps the connection to the services open between requests.
+  // Every option is set again below, so nothing of one request carries over to the next.
+  if (handle_ == nullptr) handle_ = lib->easy_init();
+  if (handle_ == nullptr) {
     out.failure = HttpFailure::Connection;
     out.error = "the HTTP library could not start a request";
     return out;
@@ -140,11 +146,14 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
   }
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, lib->slist_free_all);
   const long timeoutMs = static_cast<long>(limits_.timeoutSeconds * 1000.0);
-  CURL* c = curl.get();
+  CURL* c = static_cast<CURL*>(handle_);
   lib->easy_setopt(c, CURLOPT_URL, request.url.c_str());
   lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_USERAGENT, limits_.userAgent.c_str());
+  // "": every compression this libcurl decodes is offered.
+  lib->easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   lib->easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
   lib->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

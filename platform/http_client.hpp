@@ -42,6 +42,8 @@ struct HttpLimits {
   /// bytes of answer body; more ends the request as TooLarge
   long maxResponseBytes = 1024 * 1024;
   int maxRedirects = 3;
+  /// sent as the User-Agent header ("nutmeg/0.1.0 (linux)")
+  std::string userAgent;
 };
 
 /// HTTP over libcurl on a worker thread of its own. Requests run one after the other in the
@@ -89,6 +91,8 @@ class HttpClient {
   // Answers posted to the queue check this before they run, so that none reaches a client that
   // has gone.
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  // The worker's libcurl handle (a CURL*), kept between requests; freed after the worker ends.
+  void* handle_ = nullptr;
   std::thread worker_;
 };
 

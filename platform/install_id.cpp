@@ -1,34 +1,21 @@
 #include "platform/install_id.hpp"
 
-#include <cstdint>
-#include <cstdio>
-
-#include "engine/core/random.hpp"
 #include "engine/store/preference_store.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
-bool isInstallId(const std::string& id) {
-  if (id.size() != 36) return false;
-  for (size_t i = 0; i < id.size(); ++i) {
-    const char c = id[i];
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+bool isInstallId(const std::string& id) { return ::protocol::isUuid(id); }
+
+bool hasDrawnInstallId(const engine::PreferenceStore& store) {
+  return isInstallId(store.getString(kInstallIdKey)) && store.getInt(kInstallIdDrawnKey) == 1;
 }
 
-std::string installId(engine::PreferenceStore& store, const engine::Random& game) {
-  std::string id = store.getString(kInstallIdKey);
-  if (isInstallId(id)) return id;
-  engine::Random random(game.seed() ^ 0x1d57a11c0de5eedull);
-  char buf[40];
-  const std::uint32_t a = random.nextU32(), b = random.nextU32(), c = random.nextU32(),
-                      d = random.nextU32();
-  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%04x%08x", a, b >> 16, b & 0x0fff,
-                0x8000 | (c >> 18), c & 0xffff, d);
-  id = buf;
+std::string installId(engine::PreferenceStore& store) {
+  if (hasDrawnInstallId(store)) return store.getString(kInstallIdKey);
+  const std::string id = ::protocol::newUuid();
   store.setString(kInstallIdKey, id);
+  store.setInt(kInstallIdDrawnKey, 1);
   return id;
 }
 

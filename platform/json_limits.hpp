@@ -11,13 +11,15 @@
 /// type, is refused while parsing, so that no later copy or walk can exhaust the stack.
 namespace platform::json_limits {
 
-/// The largest count the game keeps for its own events (sequence numbers, confirmed counts):
+/// The largest count the game reads for its own events (an older build's sequence numbers and
+/// confirmed count, counts of acknowledged messages):
 /// 2^53 - 1, the largest integer every JSON reader holds exactly, and far from overflowing a
 /// 64-bit sum.
 inline constexpr long long kMaxCount = (1LL << 53) - 1;
-/// The latest time from outside that the game reads: the end of the year 9999, in milliseconds
-/// since 1970. Beyond it the system clock's arithmetic could overflow.
-inline constexpr long long kMaxTimeMs = 253402300799999LL;
+/// The latest time from outside that the game reads: the end of the year 2261, in milliseconds
+/// since 1970. The system clock counts nanoseconds in 64 bits, which end in April 2262: a later
+/// time would overflow the conversion to a clock time.
+inline constexpr long long kMaxTimeMs = 9214646399999LL;
 
 /// Parses `text` as one JSON value within the nesting limit. On failure `error` says why
 /// ("not JSON", "arrays and objects nest deeper than 256 levels", "number overflow ...") and

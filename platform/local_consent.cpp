@@ -62,9 +62,7 @@ engine::PreferenceStore& LocalConsentInformation::store() const {
   return engine::PreferenceService::of(world_);
 }
 
-std::string LocalConsentInformation::installId() const {
-  return platform::installId(store(), world_.random());
-}
+std::string LocalConsentInformation::installId() const { return platform::installId(store()); }
 
 std::string LocalConsentInformation::hashedId(const std::string& id) {
   char buf[40];

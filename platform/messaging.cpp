@@ -2,6 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
+#include "engine/store/preference_store.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/services_connection.hpp"
 
 namespace platform {
@@ -58,10 +62,54 @@ void Messaging::fetchMessages() {
           return;
         }
         const auto handlers = messageHandlers_;
+        std::vector<std::string> ids;
         for (const auto& m : messages) {
+          ids.push_back(m.id);
+          if (handledBefore(m.id)) continue;
+          noteHandled(m.id);
           for (const auto& h : handlers) h(m);
         }
+        if (!ids.empty()) acknowledge(std::move(ids));
       });
+}
+
+void Messaging::acknowledge(std::vector<std::string> ids) {
+  if (ids.size() > ::protocol::kMaxAckIds) ids.resize(::protocol::kMaxAckIds);
+  connection_.call<ServicesConnection::Checked>(
+      protocol::kMessagesAck, {{"token", token_}, {"ids", ids}},
+      [](const nlohmann::json& body, ServicesConnection::Checked&) {
+        return protocol::readAckReceipt(body);
+      },
+      [](const protocol::Answer& a, ServicesConnection::Checked&) {
+        // Not acknowledged: the services send them again, and they are dropped as handled
+        // already.
+        if (!a.error.empty()) spdlog::warn("messages not acknowledged: {}", a.error);
+      });
+}
+
+bool Messaging::handledBefore(const std::string& id) {
+  if (!handledLoaded_) {
+    handledLoaded_ = true;
+    // The store is outside input too: depth-limited, and only as many plain ids as are kept.
+    std::string ignored;
+    const nlohmann::json kept =
+        json_limits::parse(connection_.store().getString(kMessagesHandledKey), ignored);
+    if (kept.is_array()) {
+      for (const auto& k : kept) {
+        if (handled_.size() == kHandledKept) break;
+        if (k.is_string() && ::protocol::isPlainLine(k.get_ref<const std::string&>()))
+          handled_.push_back(k.get<std::string>());
+      }
+    }
+  }
+  return std::find(handled_.begin(), handled_.end(), id) != handled_.end();
+}
+
+void Messaging::noteHandled(const std::string& id) {
+  handled_.push_back(id);
+  if (handled_.size() > kHandledKept)
+    handled_.erase(handled_.begin(), handled_.end() - static_cast<long>(kHandledKept));
+  connection_.store().setString(kMessagesHandledKey, nlohmann::json(handled_).dump());
 }
 
 }  // namespace platform

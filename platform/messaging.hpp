@@ -15,8 +15,17 @@ class ServicesConnection;
 /// install id), and the messages waiting for it, fetched when the token arrives and then every
 /// `messagePollSeconds`. Handlers are called on the main thread, once per subscription, so a
 /// handler subscribed twice hears everything twice.
+///
+/// Delivery is at least once, handling once: every id of a fetched answer is acknowledged, and
+/// the services send again what was not (a lost answer or acknowledgement); the last
+/// `kHandledKept` handled ids are kept in the store ("MessagesHandled") so a message sent again
+/// is not handled twice, in this launch or a later one.
+inline constexpr std::string_view kMessagesHandledKey = "MessagesHandled";
+
 class Messaging {
  public:
+  static constexpr size_t kHandledKept = 256;
+
   using TokenHandler = std::function<void(const std::string& token)>;
   using MessageHandler = std::function<void(const protocol::Message&)>;
 
@@ -35,6 +44,9 @@ class Messaging {
  private:
   void registered(const std::string& token);
   void fetchMessages();
+  void acknowledge(std::vector<std::string> ids);
+  bool handledBefore(const std::string& id);
+  void noteHandled(const std::string& id);
 
   ServicesConnection& connection_;
   std::vector<TokenHandler> tokenHandlers_;
@@ -42,6 +54,9 @@ class Messaging {
   bool asked_ = false;
   bool fetching_ = false;
   std::string token_;
+  // Handled ids, oldest first (loaded from the store on first use).
+  std::vector<std::string> handled_;
+  bool handledLoaded_ = false;
   std::chrono::steady_clock::time_point nextPoll_{};
 };
 

@@ -2,22 +2,39 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sstream>
+
 #include "platform/consent_keys.hpp"
 #include "platform/safe_files.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
-namespace {
-
-constexpr size_t kMaxReportBytes = 64 * 1024;
-
-}  // namespace
+CrashUpload crashUpload(std::string text) {
+  CrashUpload up;
+  // The stack lines may hold bytes of any kind; the wire carries valid text only.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  up.text = ::protocol::withoutFolders(text);
+  if (up.text.size() > ::protocol::kMaxReportBytes) up.text.resize(::protocol::kMaxReportBytes);
+  std::istringstream lines(up.text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("report ") && ::protocol::isUuid(line.substr(7)) && up.reportId.empty())
+      up.reportId = line.substr(7);
+    if (line.starts_with("build ") && up.buildId.empty()) up.buildId = line.substr(6);
+    if (line == "stack:") break;
+  }
+  if (up.reportId.empty()) up.reportId = ::protocol::stableUuid(text);
+  if (up.buildId.empty() || !::protocol::isPlainLine(up.buildId)) up.buildId = "unknown";
+  return up;
+}
 
 OnlineServices::OnlineServices(engine::World& world, engine::PreferenceStore& store,
                                ServicesSettings settings, const std::filesystem::path& dataFolder,
                                std::string buildId)
     : world_(world),
-      connection_(world.mainThreadQueue(), store, world.random(), std::move(settings)),
+      connection_(world.mainThreadQueue(), store, std::move(settings)),
       switches_(connection_),
       remoteSettings_(connection_),
       analytics_(connection_, dataFolder),
@@ -45,7 +62,29 @@ bool OnlineServices::awaitingAnswer() {
   return !connection_.http().idle() || !world_.mainThreadQueue().empty();
 }
 
+void OnlineServices::enableCrashCollection() {
+  crashCollectionWanted_ = true;
+  followConsent();
+}
+
+void OnlineServices::followConsent() {
+  if (analytics_.consentRefused()) {
+    crashes_.disableCollection();
+    if (!unsent_.empty()) {
+      for (const auto& report : unsent_) {
+        std::error_code ec;
+        std::filesystem::remove(report, ec);
+      }
+      spdlog::info("crash reports: consent refused; {} kept reports deleted", unsent_.size());
+      unsent_.clear();
+    }
+    return;
+  }
+  if (crashCollectionWanted_ && analytics_.consentGiven()) crashes_.enableCollection();
+}
+
 void OnlineServices::beginFrame() {
+  followConsent();
   analytics_.pump();
   messaging_.poll();
   if (!unsent_.empty() && !uploading_ && !connection_.offline() && analytics_.consentGiven())
@@ -58,32 +97,29 @@ void OnlineServices::sendKeptReports() {
   unsent_.erase(unsent_.begin());
   // Only what is sent is read: the report's first 64 KiB, never through a link.
   safe_files::Failure refused;
-  std::string text = safe_files::read(report, kMaxReportBytes, false, refused).bytes;
+  std::string text = safe_files::read(report, ::protocol::kMaxReportBytes, false, refused).bytes;
   if (refused.failed()) {
     uploading_ = false;
     spdlog::warn("crash report {} not sent: {}", report.string(), refused.why);
     return;
   }
-  // The stack lines may hold bytes of any kind; the wire carries valid text only.
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  }
+  const CrashUpload up = crashUpload(std::move(text));
   auto failed = [this, report](const std::string& error) {
     uploading_ = false;
     spdlog::warn("crash report {} not sent; kept for the next launch: {}", report.string(), error);
   };
   connection_.withSession(
-      [this, report, text, failed] {
+      [this, report, up, failed] {
         const nlohmann::json body = {{"installId", connection_.installId()},
-                                     {"buildId", crashes_.buildId()},
-                                     {"report", text}};
-        struct Nothing {};
-        connection_.call<Nothing>(
+                                     {"reportId", up.reportId},
+                                     {"buildId", up.buildId},
+                                     {"report", up.text}};
+        connection_.call<ServicesConnection::Checked>(
             protocol::kCrashReports, body,
-            [](const nlohmann::json& answer, Nothing&) {
+            [](const nlohmann::json& answer, ServicesConnection::Checked&) {
               return protocol::readCrashReceipt(answer);
             },
-            [this, report, failed](const protocol::Answer& a, Nothing&) {
+            [this, report, failed](const protocol::Answer& a, ServicesConnection::Checked&) {
               const std::string& error = a.error;
               if (!error.empty()) {
                 failed(error);

@@ -27,6 +27,9 @@ namespace platform {
 /// Installed once by the application (tests install their own); components reach it with
 /// `OnlineServices::find(world())`. When it starts it logs every crash report an earlier run
 /// left, and sends them once the services and the consent allow.
+///
+/// Crash reports follow the analytics consent: collection, once asked for, is on only while
+/// "ConsentAnalytics" is 1, and a refusal switches it off and deletes every report kept.
 class OnlineServices : public engine::EngineSystem {
  public:
   OnlineServices(engine::World& world, engine::PreferenceStore& store, ServicesSettings settings,
@@ -45,6 +48,8 @@ class OnlineServices : public engine::EngineSystem {
   Analytics& analytics() { return analytics_; }
   Messaging& messaging() { return messaging_; }
   CrashReporter& crashes() { return crashes_; }
+  /// Crash collection is wanted: it starts now, or as soon as the consent allows.
+  void enableCrashCollection();
 
   /// A request is under way, or its answer waits for the next frame.
   bool awaitingAnswer();
@@ -53,6 +58,7 @@ class OnlineServices : public engine::EngineSystem {
 
  private:
   void sendKeptReports();
+  void followConsent();
 
   engine::World& world_;
   ServicesConnection connection_;
@@ -63,7 +69,18 @@ class OnlineServices : public engine::EngineSystem {
   CrashReporter crashes_;
   std::vector<std::filesystem::path> unsent_;
   bool uploading_ = false;
+  bool crashCollectionWanted_ = false;
 };
+
+/// What a kept report sends: its id (or, for a report of an older build without one, an id made
+/// from its text), the crashed build's id from its "build" line, and its text with every folder
+/// cut from the paths it may hold and bytes beyond ASCII replaced, at most 64 KiB.
+struct CrashUpload {
+  std::string reportId;
+  std::string buildId;
+  std::string text;
+};
+CrashUpload crashUpload(std::string text);
 
 /// The events a studio reads; each carries the per-install id and nothing about the player.
 /// No-ops when the world has no services. The ad layer calls the two ad events.

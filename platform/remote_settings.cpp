@@ -4,10 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
+#include "engine/store/preference_store.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/services_connection.hpp"
+#include "protocol/wire.hpp"
 
 namespace platform {
 
@@ -132,6 +136,22 @@ std::string RemoteSettings::checkTypes(const std::map<std::string, nlohmann::jso
   return {};
 }
 
+RemoteSettings::RemoteSettings(ServicesConnection& connection) : connection_(connection) {
+  // A throttle outlives the launch: the services asked not to be asked until then.
+  const std::string kept = connection_.store().getString(kThrottledUntilKey);
+  char* end = nullptr;
+  const long long ms = std::strtoll(kept.c_str(), &end, 10);
+  // A time within the clock's range, held to the longest wait the services may ask for: an
+  // edited store (or a clock set back) neither overflows the clock nor silences the fetches.
+  if (end != kept.c_str() && *end == '\0' && ms > 0 && ms <= json_limits::kMaxTimeMs) {
+    const auto latest = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(::protocol::kMaxRetryAfterSeconds));
+    info_.throttledEndTime =
+        std::min(latest, std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  }
+}
+
 void RemoteSettings::fetch(std::function<void(const FetchResult&)> done) {
   if (std::chrono::system_clock::now() < info_.throttledEndTime) {
     connection_.later([this, done = std::move(done)] {
@@ -187,10 +207,16 @@ void RemoteSettings::fetched(const std::string& error, FetchFailureReason reason
     info_.lastFetchStatus = LastFetchStatus::Failure;
     info_.lastFetchFailureReason = reason;
     if (reason == FetchFailureReason::Throttled) {
-      if (retryAfter >= 0.0)
+      if (retryAfter >= 0.0) {
         info_.throttledEndTime = std::chrono::system_clock::now() +
                                  std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                      std::chrono::duration<double>(retryAfter));
+        connection_.store().setString(
+            kThrottledUntilKey,
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               info_.throttledEndTime.time_since_epoch())
+                               .count()));
+      }
       spdlog::warn("{}", error);
     } else if (connection_.offline()) {
       // The usual state of a game without a back end: the defaults are what it runs on.

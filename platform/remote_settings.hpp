@@ -58,9 +58,13 @@ struct FetchResult {
 /// asked for before then fail as throttled without a request.
 ///
 /// Main thread only; completions run in a later frame.
+/// Store key: until when a throttled fetch is not asked again, ms since 1970 (string of digits).
+inline constexpr std::string_view kThrottledUntilKey = "RemoteSettingsThrottledUntil";
+
 class RemoteSettings {
  public:
-  explicit RemoteSettings(ServicesConnection& connection) : connection_(connection) {}
+  /// Reads a throttle kept by an earlier launch.
+  explicit RemoteSettings(ServicesConnection& connection);
 
   void setDefaults(std::map<std::string, nlohmann::json> defaults, std::function<void()> done);
   RemoteValue getValue(std::string_view key) const;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/private_folder.hpp"
+
 namespace platform::safe_files {
 
 namespace {
@@ -107,23 +109,9 @@ ReadResult read(const std::filesystem::path& file, std::size_t maxBytes, bool ta
 }
 
 bool makePrivateFolder(const std::filesystem::path& folder, Failure& failure) {
+  if (!engine::makePrivateFolders(folder, failure.why)) return false;
   const std::filesystem::path target = std::filesystem::absolute(folder).lexically_normal();
-  std::vector<std::filesystem::path> missing;
-  std::filesystem::path at = target;
   struct stat st {};
-  while (!at.empty() && ::lstat(at.c_str(), &st) != 0 && errno == ENOENT) {
-    missing.push_back(at);
-    if (at == at.parent_path()) break;
-    at = at.parent_path();
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-      failure.why = describe(errno);
-      return false;
-    }
-    // The umask may have taken bits away; a folder of the game's own is its owner's alone.
-    ::chmod(it->c_str(), 0700);
-  }
   if (::lstat(target.c_str(), &st) != 0) {
     failure.why = describe(errno);
     return false;

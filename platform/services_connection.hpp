@@ -13,7 +13,6 @@
 namespace engine {
 class MainThreadQueue;
 class PreferenceStore;
-class Random;
 }  // namespace engine
 
 namespace platform {
@@ -23,6 +22,9 @@ namespace platform {
 /// (platform/install_id.hpp).
 inline constexpr std::string_view kSessionTokenKey = "ServicesToken";
 inline constexpr std::string_view kSessionUserKey = "ServicesUserId";
+/// Until when the kept token is used, in milliseconds since 1970 (a string of digits): its
+/// expiry less a tenth of its life, at most a minute.
+inline constexpr std::string_view kSessionExpiryKey = "ServicesTokenExpiry";
 
 /// The game's link to its services: the settings, the HTTP client, the services core's start
 /// and the anonymous session. Every other service part sends through `call`.
@@ -36,7 +38,7 @@ class ServicesConnection {
   enum class CoreState { Uninitialized, Initializing, Initialized };
 
   ServicesConnection(engine::MainThreadQueue& queue, engine::PreferenceStore& store,
-                     const engine::Random& random, ServicesSettings settings);
+                     ServicesSettings settings);
   ~ServicesConnection() { *alive_ = false; }
   ServicesConnection(const ServicesConnection&) = delete;
   ServicesConnection& operator=(const ServicesConnection&) = delete;
@@ -54,7 +56,8 @@ class ServicesConnection {
   /// Callers that come while it starts wait for the same completion.
   void initialize(Done done);
 
-  bool signedIn() const { return !session_.token.empty(); }
+  /// A session is held and may still be used (kSessionExpiryKey).
+  bool signedIn() const;
   const protocol::Session& session() const { return session_; }
   /// Signs in anonymously and keeps the session in the store. Offline, fails at once (in the
   /// next frame) saying so. A sign-in under way is joined rather than repeated.
@@ -62,13 +65,15 @@ class ServicesConnection {
   /// Signs in first when there is no session yet, then `then`; `failed` gets the error otherwise.
   void withSession(std::function<void()> then, Done failed);
 
+  /// The result of a reader that only checks an answer and reads nothing out of it.
+  struct Checked {};
   /// Reads an answer's fields into `out`; returns the error line, empty when the answer is used.
   template <class Result>
   using Reader = std::function<std::string(const nlohmann::json& body, Result& out)>;
 
   /// POSTs `body` (with the session's token when signed in) and hands the checked answer over.
   /// The answer is parsed and depth-limited on the HTTP worker, never in a frame. An answer of
-  /// 401 drops the kept session, so that the next launch signs in afresh.
+  /// 401 drops the kept session, so that the next request signs in afresh.
   void call(std::string_view endpoint, const nlohmann::json& body, Answered answered);
   /// The same, with the answer's fields read by `read` on the worker too: `answered` gets the
   /// answer (its error the reader's when the reader refused it; its body already freed) and
@@ -99,7 +104,6 @@ class ServicesConnection {
 
   engine::MainThreadQueue& queue_;
   engine::PreferenceStore& store_;
-  const engine::Random& random_;
   ServicesSettings settings_;
   HttpClient http_;
   std::string installId_;

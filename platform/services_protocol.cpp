@@ -1,7 +1,9 @@
 #include "platform/services_protocol.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "platform/json_limits.hpp"
@@ -10,8 +12,8 @@ namespace platform::protocol {
 
 namespace {
 
-constexpr size_t kMaxToken = 4096;
-constexpr size_t kMaxName = 256;
+using ::protocol::isPlainLine;
+using ::protocol::kMaxName;
 // The game has a handful of switches and settings, and reads a few messages at a time; an
 // answer with more is not one of its services', and would only cost the frame that applies it.
 constexpr size_t kMaxValues = 1000;
@@ -21,15 +23,6 @@ std::string tooMany(std::string_view endpoint, std::string_view field, size_t co
   return fieldError(endpoint, field,
                     std::to_string(count) + " entries, more than the " + std::to_string(most) +
                         " an answer may hold");
-}
-
-bool isPlainLine(std::string_view s, size_t maxSize) {
-  if (s.empty() || s.size() > maxSize) return false;
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) return false;
-  }
-  return true;
 }
 
 // The field's member, or the error line when it is missing.
@@ -86,17 +79,6 @@ std::string typeName(const nlohmann::json& j) {
   }
 }
 
-bool isToken(std::string_view s) {
-  if (s.empty() || s.size() > kMaxToken) return false;
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '-' && c != '.' && c != '_' && c != '~' && c != '+' && c != '/' &&
-        c != '=')
-      return false;
-  }
-  return true;
-}
-
 Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLimits& limits) {
   Answer a;
   const std::string at = "services " + std::string(endpoint) + ": ";
@@ -125,23 +107,15 @@ Answer readAnswer(std::string_view endpoint, const HttpResponse& r, const HttpLi
   nlohmann::json body = json_limits::parse(r.body, parseError);
   if (r.status == 429) {
     a.throttled = true;
-    double wait = -1.0;
-    if (body.is_object() && body.contains("retryAfter") && body["retryAfter"].is_number()) {
-      wait = body["retryAfter"].get<double>();
-    } else if (!r.retryAfter.empty()) {
-      char* end = nullptr;
-      wait = std::strtod(r.retryAfter.c_str(), &end);
-      if (end == nullptr || *end != '\0') wait = -1.0;
-    }
-    if (!(wait >= 0.0 && wait <= 7.0 * 86400.0)) {
-      a.throttled = false;
-      a.invalid = true;
-      a.error = fieldError(endpoint, "retryAfter",
-                           "a throttled answer needs a retry time in seconds (0 to a week)");
-      return a;
-    }
-    a.retryAfterSeconds = wait;
-    a.error = at + "throttled for " + seconds(wait) + " s";
+    // The body's number first, then the header (seconds or an HTTP date), then a minute; a wait
+    // over a week is cut to a week, so that a server's mistake never silences the client longer.
+    std::optional<double> wait;
+    if (body.is_object() && body.contains("retryAfter") && body["retryAfter"].is_number())
+      wait = ::protocol::clampRetryAfter(body["retryAfter"].get<double>());
+    if (!wait && !r.retryAfter.empty())
+      wait = ::protocol::retryAfterSeconds(r.retryAfter, std::chrono::system_clock::now());
+    a.retryAfterSeconds = wait.value_or(::protocol::kDefaultRetryAfterSeconds);
+    a.error = at + "throttled for " + seconds(a.retryAfterSeconds) + " s";
     return a;
   }
   if (r.status == 401) a.unauthorized = true;
@@ -175,8 +149,20 @@ std::string readSession(const nlohmann::json& body, Session& out) {
   if (!user->is_string()) return wrongType(kSignIn, "userId", "a string", *user);
   if (!isPlainLine(user->get_ref<const std::string&>(), kMaxName))
     return fieldError(kSignIn, "userId", "empty, too long or holding control characters");
+  const nlohmann::json* expires = member(kSignIn, body, "expiresIn", error);
+  if (expires == nullptr) return error;
+  if (!expires->is_number_integer())
+    return wrongType(kSignIn, "expiresIn", "seconds (an integer)", *expires);
+  long long seconds = 0;
+  if (!json_limits::integerIn(*expires, ::protocol::kMinSessionSeconds,
+                              ::protocol::kMaxSessionSeconds, seconds))
+    return fieldError(kSignIn, "expiresIn",
+                      expires->dump() + " is outside " +
+                          std::to_string(::protocol::kMinSessionSeconds) + " to " +
+                          std::to_string(::protocol::kMaxSessionSeconds) + " seconds");
   out.token = token->get<std::string>();
   out.userId = user->get<std::string>();
+  out.expiresInSeconds = seconds;
   return {};
 }
 
@@ -219,24 +205,25 @@ std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohm
     return wrongType(kSettings, "fetchTime", "milliseconds since 1970 (an integer)", *t);
   if (!json_limits::integerIn(*t, 0, json_limits::kMaxTimeMs, ms))
     return fieldError(kSettings, "fetchTime",
-                      t->dump() + " is not a time from 1970 to the end of 9999 in milliseconds");
+                      t->dump() + " is not a time from 1970 to the end of 2261 in milliseconds");
   values = std::move(read);
   fetchTimeMs = ms;
   return {};
 }
 
-std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, long long& received) {
+std::string readEventsReceipt(const nlohmann::json& body, size_t sent) {
   std::string error;
   const nlohmann::json* r = member(kEvents, body, "received", error);
   if (r == nullptr) return error;
   if (!r->is_number_integer()) return wrongType(kEvents, "received", "an integer", *r);
-  // Read as unsigned where it is: a count beyond the signed range is still "all of them".
-  if (!r->is_number_unsigned() && r->get<long long>() < 0)
-    return fieldError(kEvents, "received", r->dump() + " is below zero");
-  const std::uint64_t n = r->get<std::uint64_t>();
-  // More than was sent: the server held these already (a confirmation lost on the way).
-  received = n >= static_cast<std::uint64_t>(std::max(lastSent, 0LL)) ? lastSent
-                                                                      : static_cast<long long>(n);
+  // Read within the range of counts, whatever its sign or size: anything but the batch's size
+  // (also a count beyond the 64-bit range) leaves the batch queued.
+  long long n = -1;
+  if (!json_limits::integerIn(*r, 0, json_limits::kMaxCount, n) ||
+      n != static_cast<long long>(sent))
+    return fieldError(kEvents, "received",
+                      r->dump() + " of the " + std::to_string(sent) +
+                          " events sent are held; the batch stays queued");
   return {};
 }
 
@@ -264,13 +251,18 @@ std::string readMessages(const nlohmann::json& body, std::vector<Message>& out) 
     const nlohmann::json& m = (*list)[i];
     const std::string field = "messages[" + std::to_string(i) + "]";
     if (!m.is_object()) return wrongType(kMessages, field, "an object", m);
+    const auto id = m.find("id");
+    if (id == m.end()) return fieldError(kMessages, field + ".id", "missing");
+    if (!id->is_string()) return wrongType(kMessages, field + ".id", "a string", *id);
+    if (!isPlainLine(id->get_ref<const std::string&>(), kMaxName))
+      return fieldError(kMessages, field + ".id", "empty, too long or holding control characters");
     const auto from = m.find("from");
     if (from == m.end()) return fieldError(kMessages, field + ".from", "missing");
     if (!from->is_string()) return wrongType(kMessages, field + ".from", "a string", *from);
     if (!isPlainLine(from->get_ref<const std::string&>(), kMaxName))
       return fieldError(kMessages, field + ".from",
                         "empty, too long or holding control characters");
-    Message msg{from->get<std::string>(), nlohmann::json::object()};
+    Message msg{id->get<std::string>(), from->get<std::string>(), nlohmann::json::object()};
     if (const auto data = m.find("data"); data != m.end()) {
       if (!data->is_object()) return wrongType(kMessages, field + ".data", "an object", *data);
       msg.data = *data;
@@ -278,6 +270,18 @@ std::string readMessages(const nlohmann::json& body, std::vector<Message>& out) 
     read.push_back(std::move(msg));
   }
   out = std::move(read);
+  return {};
+}
+
+std::string readAckReceipt(const nlohmann::json& body) {
+  std::string error;
+  const nlohmann::json* n = member(kMessagesAck, body, "acknowledged", error);
+  if (n == nullptr) return error;
+  if (!n->is_number_integer())
+    return wrongType(kMessagesAck, "acknowledged", "an integer of 0 or more", *n);
+  long long count = 0;
+  if (!json_limits::integerIn(*n, 0, json_limits::kMaxCount, count))
+    return fieldError(kMessagesAck, "acknowledged", n->dump() + " is not a count of 0 or more");
   return {};
 }
 

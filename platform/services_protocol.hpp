@@ -8,26 +8,30 @@
 #include <vector>
 
 #include "platform/http_client.hpp"
+#include "protocol/wire.hpp"
 
 /// The game's side of the services' wire protocol (docs/services-protocol.md): the endpoints
 /// and the checks every answer passes before any of it is used. A check that fails gives one
 /// line naming the endpoint and the field; nothing of that answer is applied.
 namespace platform::protocol {
 
-inline constexpr std::string_view kSignIn = "/v1/auth/anonymous";
-inline constexpr std::string_view kSwitches = "/v1/remote-config/switches";
-inline constexpr std::string_view kSettings = "/v1/remote-settings/fetch";
-inline constexpr std::string_view kEvents = "/v1/analytics/events";
-inline constexpr std::string_view kMessagingRegister = "/v1/messaging/register";
-inline constexpr std::string_view kMessages = "/v1/messaging/messages";
-inline constexpr std::string_view kCrashReports = "/v1/crash-reports";
+// The paths and the shapes of ids are the back end's too (protocol/wire.hpp).
+using ::protocol::kCrashReports;
+using ::protocol::kEvents;
+using ::protocol::kMessages;
+using ::protocol::kMessagesAck;
+using ::protocol::kMessagingRegister;
+using ::protocol::kSettings;
+using ::protocol::kSignIn;
+using ::protocol::kSwitches;
 
 /// An answer's JSON object, or why there is none.
 struct Answer {
   nlohmann::json body;
   /// empty when the answer is usable
   std::string error;
-  /// HTTP 429: the server asks to wait `retryAfterSeconds` before the next fetch
+  /// HTTP 429: the server asks to wait `retryAfterSeconds` before the next fetch (the body's
+  /// `retryAfter`, else the header in seconds or as an HTTP date, else a minute; at most a week)
   bool throttled = false;
   double retryAfterSeconds = 0.0;
   /// HTTP 401: the kept session is no longer accepted
@@ -49,6 +53,10 @@ std::string typeName(const nlohmann::json& j);
 struct Session {
   std::string token;
   std::string userId;
+  /// until when the token is used, milliseconds since 1970 (set by the connection)
+  long long expiresAtMs = 0;
+  /// seconds the services gave the token for, as the sign-in answered
+  long long expiresInSeconds = 0;
 };
 /// Each reader returns the error line, or empty with `out` filled.
 std::string readSession(const nlohmann::json& body, Session& out);
@@ -56,17 +64,21 @@ std::string readSwitches(const nlohmann::json& body, std::map<std::string, bool>
 /// "values" (an object of scalars) and "fetchTime" (milliseconds since 1970).
 std::string readSettings(const nlohmann::json& body, std::map<std::string, nlohmann::json>& values,
                          long long& fetchTimeMs);
-/// `received`: the highest sequence number the services hold, at most `lastSent`.
-std::string readEventsReceipt(const nlohmann::json& body, long long lastSent, long long& received);
+/// `received`: how many of the batch's `sent` events the services now hold; any other count is an
+/// error (the whole batch is sent again later, and the services keep each event id once).
+std::string readEventsReceipt(const nlohmann::json& body, size_t sent);
 std::string readMessagingToken(const nlohmann::json& body, std::string& token);
 struct Message {
+  std::string id;
   std::string from;
   nlohmann::json data;
 };
 std::string readMessages(const nlohmann::json& body, std::vector<Message>& out);
+/// `acknowledged`: an integer of 0 or more (ids the services no longer had are not an error).
+std::string readAckReceipt(const nlohmann::json& body);
 std::string readCrashReceipt(const nlohmann::json& body);
 
 /// A bearer token travels in a header: printable characters of the token alphabet only.
-bool isToken(std::string_view s);
+using ::protocol::isToken;
 
 }  // namespace platform::protocol

@@ -13,7 +13,8 @@ namespace platform {
 /// object of settings.json (docs/services-protocol.md). An empty `url` means offline: nothing is
 /// sent, the remote switches keep their authored values and analytics events stay queued.
 struct ServicesSettings {
-  /// Base URL of the services ("https://services.example.com", "http://127.0.0.1:8080").
+  /// Base URL of the services ("https://services.example.com", "http://127.0.0.1:8080");
+  /// plain http only to this machine.
   std::string url;
   /// seconds a request may take, connection included, before it is given up
   double timeoutSeconds = 5.0;
@@ -34,5 +35,8 @@ struct ServicesSettings {
 
 /// True for an http or https URL with a host and no query, fragment or user part.
 bool isServicesUrl(const std::string& url);
+/// True for https, or plain http to this machine (127.0.0.1, [::1], localhost): nothing leaves
+/// the machine unencrypted.
+bool isSecureEnough(const std::string& url);
 
 }  // namespace platform

@@ -8,16 +8,24 @@ seconds. Faults make an endpoint misbehave, so that the game's handling of each 
       --fault switches=slow:3 --fault settings=throttle:60
 
 The data file: {"switches": {"BannerAd": false}, "settings": {"ratingFrequency": 4},
-"messages": [{"from": "studio"}]}; every key may be left out.
+"messages": [{"id": "m1", "from": "studio"}], "sessionSeconds": 3600}; every key may be left
+out (a message without an id is given "m<its index>").
 
-Endpoints by short name: signin, switches, settings, events, register, messages, crash.
-Fault kinds: slow:SECONDS, hang, fail[:STATUS], throttle[:SECONDS], garbage, oversized,
-redirect-loop, wrong-type, missing-field, unauthorized.
+It keeps what the real back end keeps, in memory: each event id once per install, each crash
+report id once, each message until its id is acknowledged. A restart forgets all of it, which is
+one of the faults the game must live through.
+
+Endpoints by short name: signin, switches, settings, events, register, messages, ack, crash.
+Fault kinds: slow:SECONDS, hang, fail[:STATUS], throttle[:SECONDS], throttle-date[:SECONDS]
+(the wait only as an HTTP date in Retry-After), throttle-bare (no wait named), garbage,
+oversized, redirect-loop, wrong-type, missing-field, unauthorized, drop-answer (keeps the
+request, then closes the connection without an answer: a lost confirmation).
 
 Python standard library only.
 """
 
 import argparse
+import email.utils
 import json
 import os
 import sys
@@ -33,6 +41,7 @@ ENDPOINTS = {
     "/v1/analytics/events": "events",
     "/v1/messaging/register": "register",
     "/v1/messaging/messages": "messages",
+    "/v1/messaging/ack": "ack",
     "/v1/crash-reports": "crash",
 }
 
@@ -44,6 +53,7 @@ MAIN_FIELD = {
     "events": ("received", "many"),
     "register": ("token", False),
     "messages": ("messages", {"from": "x"}),
+    "ack": ("acknowledged", "all"),
     "crash": ("received", "yes"),
 }
 
@@ -56,8 +66,9 @@ class State:
         self.faults = faults
         self.record = record
         self.lock = threading.Lock()
-        self.events_held = {}  # install id -> highest sequence number kept
-        self.delivered = set()  # messaging tokens that have had their messages
+        self.events_held = {}  # install id -> set of event ids kept
+        self.acked = {}  # messaging token -> set of message ids acknowledged
+        self.reports = set()  # crash report ids kept
 
 
 def parse_fault(text):
@@ -65,8 +76,9 @@ def parse_fault(text):
     if name not in ENDPOINTS.values() or not kind:
         raise argparse.ArgumentTypeError(f"fault '{text}': expected ENDPOINT=KIND")
     kind, _, arg = kind.partition(":")
-    known = {"slow", "hang", "fail", "throttle", "garbage", "oversized", "redirect-loop",
-             "wrong-type", "missing-field", "unauthorized"}
+    known = {"slow", "hang", "fail", "throttle", "throttle-date", "throttle-bare", "garbage",
+             "oversized", "redirect-loop", "wrong-type", "missing-field", "unauthorized",
+             "drop-answer"}
     if kind not in known:
         raise argparse.ArgumentTypeError(f"fault '{text}': unknown kind '{kind}'")
     return name, (kind, arg)
@@ -86,29 +98,45 @@ def answer_for(state, name, body):
     # Read at every request, so that a test may change the answers while the server runs.
     data = read_data(state.data_file)
     if name == "signin":
-        return {"token": uuid.uuid4().hex, "userId": "user-" + uuid.uuid4().hex[:12]}
+        return {"token": uuid.uuid4().hex, "userId": "user-" + uuid.uuid4().hex[:12],
+                "expiresIn": int(data.get("sessionSeconds", 3600))}
     if name == "switches":
         return {"values": data.get("switches", {})}
     if name == "settings":
         return {"values": data.get("settings", {}), "fetchTime": int(time.time() * 1000)}
     if name == "events":
         install = str(body.get("installId", ""))
+        received = 0
         with state.lock:
-            held = state.events_held.get(install, 0)
+            held = state.events_held.setdefault(install, set())
             for event in body.get("events", []):
-                seq = event.get("seq") if isinstance(event, dict) else None
-                if isinstance(seq, int) and seq == held + 1:
-                    held = seq
-            state.events_held[install] = held
-        return {"received": held}
+                eid = event.get("id") if isinstance(event, dict) else None
+                if isinstance(eid, str) and eid:
+                    held.add(eid)  # once, whatever the order, gaps or repeats
+                    received += 1
+        return {"received": received}
     if name == "register":
-        return {"token": "msg-" + uuid.uuid4().hex}
+        # One token per install, so that what it acknowledged stays acknowledged.
+        install = str(body.get("installId", ""))
+        return {"token": "msg-" + uuid.uuid5(uuid.NAMESPACE_URL, install).hex}
     if name == "messages":
-        token = body.get("token")
+        token = str(body.get("token"))
+        messages = []
+        for i, m in enumerate(data.get("messages", [])):
+            m = dict(m)
+            m.setdefault("id", f"m{i + 1}")
+            messages.append(m)
         with state.lock:
-            first = token not in state.delivered
-            state.delivered.add(token)
-        return {"messages": data.get("messages", []) if first else []}
+            acked = state.acked.get(token, set())
+            return {"messages": [m for m in messages if m["id"] not in acked]}
+    if name == "ack":
+        token = str(body.get("token"))
+        ids = [i for i in body.get("ids", []) if isinstance(i, str)]
+        with state.lock:
+            state.acked.setdefault(token, set()).update(ids)
+        return {"acknowledged": len(ids)}
+    with state.lock:
+        state.reports.add(str(body.get("reportId", "")))
     return {"received": True}
 
 
@@ -152,7 +180,10 @@ class Handler(BaseHTTPRequestHandler):
         if state.record:
             with state.lock, open(state.record, "a", encoding="utf-8") as out:
                 out.write(json.dumps({"endpoint": name, "body": body,
-                                      "auth": self.headers.get("Authorization", "")}) + "\n")
+                                      "auth": self.headers.get("Authorization", ""),
+                                      "agent": self.headers.get("User-Agent", ""),
+                                      "encoding": self.headers.get("Accept-Encoding", ""),
+                                      "port": self.client_address[1]}) + "\n")
         kind, arg = state.faults.get(name, (None, ""))
         if kind == "hang":
             time.sleep(3600)
@@ -169,6 +200,13 @@ class Handler(BaseHTTPRequestHandler):
             seconds = float(arg or 60)
             self.send(429, json.dumps({"retryAfter": seconds}), [("Retry-After", str(int(seconds)))])
             return
+        if kind == "throttle-date":
+            at = email.utils.formatdate(time.time() + float(arg or 60), usegmt=True)
+            self.send(429, json.dumps({"error": "throttled"}), [("Retry-After", at)])
+            return
+        if kind == "throttle-bare":
+            self.send(429, json.dumps({"error": "throttled"}))
+            return
         if kind == "garbage":
             self.send(200, "<html>this is not the answer</html>")
             return
@@ -179,6 +217,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send(302, "{}", [("Location", self.path)])
             return
         answer = answer_for(state, name, body)
+        if kind == "drop-answer":
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
         field, wrong = MAIN_FIELD[name]
         if kind == "wrong-type":
             answer[field] = wrong

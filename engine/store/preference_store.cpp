@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/private_folder.hpp"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -594,13 +596,12 @@ void PreferenceStore::open() {
 }
 
 bool PreferenceStore::openFresh() {
-  std::error_code ec;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  if (ec) {
+  std::string why;
+  if (file_.has_parent_path() && !makePrivateFolders(file_.parent_path(), why)) {
     spdlog::error(
         "preference file {}: cannot create its folder ({}); keeping preferences in "
         "memory for this session",
-        file_.string(), ec.message());
+        file_.string(), why);
     return false;
   }
   // The store holds the services' session token: a new file is the player's alone (SQLite

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-// A whole run from the boot scene queues the match's start and end and the ads it showed, with the
-// per-install id and nothing else about the player; offline, they stay queued beside the store.
+// A whole run from the boot scene queues the match's start and end and the ads it showed, each
+// with an id of its own and nothing about the player; offline, they stay queued beside the store.
 TEST(AnalyticsEvents, ARunFromTheBootSceneQueuesTheMatchStartAndItsResult) {
   match_test::ScratchDir dir("app_analytics");
   apptest::OwnConfig config(dir.path / "config");
@@ -47,10 +48,13 @@ TEST(AnalyticsEvents, ARunFromTheBootSceneQueuesTheMatchStartAndItsResult) {
                               std::to_string(end["score_visiting"].get<int>()) + " " +
                               end["result"].get<std::string>() + "\n";
   EXPECT_EQ(run.out, closing);
+  std::set<std::string> ids;
   for (const auto& e : all) {
-    EXPECT_TRUE(platform::isInstallId(e["installId"].get<std::string>()));
-    EXPECT_EQ(e["installId"], events[0]["installId"]);
+    EXPECT_TRUE(platform::isInstallId(e["id"].get<std::string>())) << e;
+    ids.insert(e["id"].get<std::string>());
+    EXPECT_FALSE(e.contains("installId")) << "the batch names the install, not each event";
   }
+  EXPECT_EQ(ids.size(), all.size()) << "an id given twice";
 }
 
 }  // namespace

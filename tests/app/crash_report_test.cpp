@@ -5,18 +5,36 @@
 #include <sstream>
 #include <string>
 
+#include "protocol/wire.hpp"
 #include "tests/app/own_config.hpp"
 #include "tests/match/match_run.hpp"
 
 namespace {
 
+// Without an answer to the consent form (nobody plays this run) nothing is collected: the run
+// does not crash on purpose, and neither a crash folder nor an analytics queue is written.
+TEST(CrashReport, WithoutConsentNothingIsCollectedOrWritten) {
+  match_test::ScratchDir dir("app_crash_no_consent");
+  apptest::OwnConfig config(dir.path / "config");
+  const std::string prefs = (dir.path / "data" / "prefs.db").string();
+  const match_test::BinaryRun run =
+      match_test::runBinary({"--headless", "--prefs", prefs, "--frames", "300", "--crash-for-test"},
+                            dir.path, "no-consent", false);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("crashing on purpose"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "crashes"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "analytics-events.jsonl"));
+}
+
+// The report holds its id, the signal, the crashed build's id and frames as module + offset:
+// no folder of the machine, so no home folder or user name.
 TEST(CrashReport, ADeliberateCrashLeavesAReportThatTheNextLaunchFinds) {
   match_test::ScratchDir dir("app_crash");
   apptest::OwnConfig config(dir.path / "config");
   const std::string prefs = (dir.path / "data" / "prefs.db").string();
-  const match_test::BinaryRun crashed =
-      match_test::runBinary({"--headless", "--prefs", prefs, "--frames", "600", "--crash-for-test"},
-                            dir.path, "crash", false);
+  const match_test::BinaryRun crashed = match_test::runBinary(
+      {"--headless", "--autoplay", "--prefs", prefs, "--frames", "600", "--crash-for-test"},
+      dir.path, "crash", false);
   EXPECT_NE(crashed.exitCode, 0) << crashed.err;
   EXPECT_NE(crashed.err.find("crashing on purpose"), std::string::npos) << crashed.err;
 
@@ -27,9 +45,13 @@ TEST(CrashReport, ADeliberateCrashLeavesAReportThatTheNextLaunchFinds) {
   std::ifstream in(report);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_TRUE(text.str().starts_with("signal 6 SIGABRT\nbuild 0.1.0 ")) << text.str();
-  EXPECT_NE(text.str().find("\nstack:\n"), std::string::npos);
-  EXPECT_NE(text.str().find("nutmeg"), std::string::npos) << "no frame of the game in the stack";
+  const std::string t = text.str();
+  ASSERT_TRUE(t.starts_with("report ")) << t;
+  EXPECT_TRUE(::protocol::isUuid(t.substr(7, 36))) << t;
+  EXPECT_EQ(t.substr(43, 30), "\nsignal 6 SIGABRT\nbuild 0.1.0 ") << t;
+  EXPECT_NE(t.find("\nstack:\n"), std::string::npos);
+  EXPECT_NE(t.find("\nnutmeg +0x"), std::string::npos) << "no frame of the game in the stack";
+  EXPECT_EQ(t.find('/'), std::string::npos) << "a folder in the report:\n" << t;
 
   const match_test::BinaryRun next = match_test::runBinary(
       {"--headless", "--prefs", prefs, "--frames", "5"}, dir.path, "next", false);
@@ -60,9 +82,10 @@ TEST(CrashReport, NothingIsWrittenBesideAStoreInMemoryOrThroughALinkedCrashFolde
   std::filesystem::create_directories(data);
   std::filesystem::create_directories(elsewhere);
   std::filesystem::create_directory_symlink(elsewhere, data / "crashes");
+  // Autoplay answers the consent form, so collection is asked for and meets the link.
   const match_test::BinaryRun crashed =
-      match_test::runBinary({"--headless", "--prefs", (data / "prefs.db").string(), "--frames",
-                             "600", "--crash-for-test"},
+      match_test::runBinary({"--headless", "--autoplay", "--prefs", (data / "prefs.db").string(),
+                             "--frames", "600", "--crash-for-test"},
                             dir.path, "linked", false);
   // Without collection the run does not crash on purpose: it plays its frames out.
   EXPECT_EQ(crashed.exitCode, 0) << crashed.err;

@@ -59,14 +59,14 @@ TEST_P(StopSignal, EndsTheRunWithTheTracesSummaryAndTheClosingLineOnItsOwnLine) 
   EXPECT_EQ(out.find('\n', closing + 1), out.size() - 1) << "the closing line is not the last";
   EXPECT_NE(out.find("Chile 0 - 0 Brazil"), std::string::npos) << "the live line names the teams";
   // The store was closed whole: no journal left behind, and it opens as it was written, with
-  // nothing moved aside. Beside it stay only the analytics queue and the log, which live there
-  // by design.
+  // nothing moved aside. Beside it stays only the log, which lives there by design; no analytics
+  // queue: nobody gave consent in this run, and nothing is recorded before they do.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder.path))
     files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"analytics-events.jsonl", "err.txt", "nutmeg.log",
-                                             "out.txt", "prefs.db", "trace.jsonl"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"err.txt", "nutmeg.log", "out.txt", "prefs.db",
+                                             "trace.jsonl"}));
   engine::PreferenceStore store(prefs);
   EXPECT_EQ(store.getInt("selected_team_player_id", -1), 3);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.hpp"
+#include "platform/install_id.hpp"
 #include "platform/online_services.hpp"
 #include "tests/monetisation/ad_stack_fixture.hpp"
 
@@ -238,8 +239,10 @@ TEST_F(FullScreenAdsTest, TheRewardComesOnlyWhenTheCountdownRunsOutAndTheNoticeW
 }
 
 // What the studio counts: one impression per ad that was paid for, one reward per reward earned,
-// queued for the services with this install's id (kept in memory here: no data folder).
+// queued for the services, each with an id of its own (kept in memory here: no data folder),
+// once the player allowed analytics.
 TEST_F(FullScreenAdsTest, EachPaidImpressionAndEachEarnedRewardIsQueuedOnceForAnalytics) {
+  engine::PreferenceService::of(world).setInt(platform::kConsentAnalyticsKey, 1);
   auto& services = platform::OnlineServices::install(world, engine::PreferenceService::of(world),
                                                      platform::ServicesSettings{}, {}, "test 1");
   startReady();
@@ -261,7 +264,7 @@ TEST_F(FullScreenAdsTest, EachPaidImpressionAndEachEarnedRewardIsQueuedOnceForAn
   for (size_t i = 0; i < queued.size(); ++i) {
     EXPECT_EQ(queued[i]["name"], expected[i].first) << i;
     EXPECT_EQ(queued[i]["params"]["format"], expected[i].second) << i;
-    EXPECT_EQ(queued[i]["installId"], services.connection().installId()) << i;
+    EXPECT_TRUE(platform::isInstallId(queued[i]["id"].get<std::string>())) << i;
   }
   EXPECT_EQ(queued[1]["params"]["amount"], 10);
   EXPECT_EQ(services.connection().installId(), consent->installId()) << "one id per install";

@@ -15,9 +15,9 @@ namespace {
 
 namespace protocol = platform::protocol;
 
-// `{"messages": [{"from": "x", "data": {"a": {"a": ... }}}]}`, `depth` objects deep.
+// `{"messages": [{"id": "m1", "from": "x", "data": {"a": {"a": ... }}}]}`, `depth` objects deep.
 std::string deepMessages(int depth) {
-  std::string text = R"({"messages": [{"from": "studio", "data": )";
+  std::string text = R"({"messages": [{"id": "m1", "from": "studio", "data": )";
   for (int i = 0; i < depth; ++i) text += R"({"a": )";
   text += "1";
   text.append(static_cast<size_t>(depth), '}');
@@ -34,7 +34,9 @@ std::string manySettings(int count) {
 
 std::string manyMessages(int count) {
   std::string text = R"({"messages": [)";
-  for (int i = 0; i < count; ++i) text += std::string(i > 0 ? ", " : "") + R"({"from": "s"})";
+  for (int i = 0; i < count; ++i)
+    text +=
+        std::string(i > 0 ? ", " : "") + R"({"id": "m)" + std::to_string(i) + R"(", "from": "s"})";
   return text + "]}";
 }
 
@@ -54,9 +56,14 @@ std::string readThrough(std::string_view endpoint, const std::string& body) {
     long long ms = 0;
     return protocol::readSettings(a.body, values, ms);
   }
-  long long received = 0;
-  const std::string error = protocol::readEventsReceipt(a.body, 5, received);
-  return error.empty() ? "received " + std::to_string(received) : error;
+  if (endpoint == protocol::kSignIn) {
+    protocol::Session session;
+    return protocol::readSession(a.body, session);
+  }
+  if (endpoint == protocol::kMessagesAck) return protocol::readAckReceipt(a.body);
+  // A batch of five events was sent.
+  const std::string error = protocol::readEventsReceipt(a.body, 5);
+  return error.empty() ? "received 5" : error;
 }
 
 TEST(HostileAnswers, DeepNestingAndNumbersBeyondTheirRangeAreRefusedNamingTheField) {
@@ -79,16 +86,27 @@ TEST(HostileAnswers, DeepNestingAndNumbersBeyondTheirRangeAreRefusedNamingTheFie
       {"fetchTime at the largest 64-bit integer", protocol::kSettings,
        R"({"values": {}, "fetchTime": 9223372036854775807})",
        "answer field 'fetchTime': 9223372036854775807 is not a time from 1970 to the end of "
-       "9999"},
-      {"fetchTime beyond the year 9999", protocol::kSettings,
-       R"({"values": {}, "fetchTime": 253402300800000})", "answer field 'fetchTime'"},
+       "2261"},
+      {"fetchTime beyond the year 2261", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 9214646400000})", "answer field 'fetchTime'"},
+      {"fetchTime at the end of the year 9999", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 253402300799999})", "answer field 'fetchTime'"},
+      {"fetchTime at the end of the year 2261", protocol::kSettings,
+       R"({"values": {}, "fetchTime": 9214646399999})", ""},
       {"fetchTime below zero", protocol::kSettings, R"({"values": {}, "fetchTime": -1})",
        "answer field 'fetchTime'"},
       {"fetchTime now", protocol::kSettings, R"({"values": {}, "fetchTime": 1798761600000})", ""},
-      {"received beyond the signed range counts as all that was sent", protocol::kEvents,
-       R"({"received": 18446744073709551615})", "received 5"},
+      {"received as many as were sent", protocol::kEvents, R"({"received": 5})", "received 5"},
+      // Only the batch's own size confirms it: a count beyond it, however large, is a failure
+      // and the batch stays queued (the services keep each event id once).
+      {"received beyond the signed range", protocol::kEvents,
+       R"({"received": 18446744073709551615})",
+       "answer field 'received': 18446744073709551615 of the 5 events sent are held"},
       {"received at the largest 64-bit integer", protocol::kEvents,
-       R"({"received": 9223372036854775807})", "received 5"},
+       R"({"received": 9223372036854775807})",
+       "answer field 'received': 9223372036854775807 of the 5 events sent are held"},
+      {"received 2^64 + 5, which wraps to the batch's size", protocol::kEvents,
+       R"({"received": 18446744073709551621})", "answer field 'received'"},
       {"received below the smallest 64-bit integer", protocol::kEvents,
        R"({"received": -9223372036854775809})", "answer field 'received'"},
       {"1001 settings", protocol::kSettings, manySettings(1001),
@@ -98,7 +116,17 @@ TEST(HostileAnswers, DeepNestingAndNumbersBeyondTheirRangeAreRefusedNamingTheFie
        "answer field 'messages': 1001 entries, more than the 1000"},
       {"1000 messages", protocol::kMessages, manyMessages(1000), ""},
       {"received below zero", protocol::kEvents, R"({"received": -1})",
-       "answer field 'received': -1 is below zero"},
+       "answer field 'received': -1 of the 5 events sent are held"},
+      {"a session's life beyond the 64-bit range", protocol::kSignIn,
+       R"({"token": "t", "userId": "u", "expiresIn": 18446744073709551615})",
+       "answer field 'expiresIn': 18446744073709551615 is outside 60 to 2592000 seconds"},
+      {"a session's life that wraps to an hour", protocol::kSignIn,
+       R"({"token": "t", "userId": "u", "expiresIn": 18446744073709555216})",
+       "answer field 'expiresIn'"},
+      {"an acknowledgement count beyond the 64-bit range", protocol::kMessagesAck,
+       R"({"acknowledged": 18446744073709551615})",
+       "answer field 'acknowledged': 18446744073709551615 is not a count of 0 or more"},
+      {"an acknowledgement count", protocol::kMessagesAck, R"({"acknowledged": 3})", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,9 +155,10 @@ TEST(HostileAnswers, RemoteNumbersBeyondTheIntegerRangeHoldAtItsEnds) {
 
 // The same deep answer from a server over HTTP: one error line, and the game plays on.
 TEST(HostileAnswers, ADeepMessagesAnswerFromTheNetworkIsOneErrorNotACrash) {
-  svctest::HostileServer server({{"/v1/auth/anonymous", R"({"token": "t1", "userId": "u1"})"},
-                                 {"/v1/messaging/register", R"({"token": "m1"})"},
-                                 {"/v1/messaging/messages", deepMessages(100000)}});
+  svctest::HostileServer server(
+      {{"/v1/auth/anonymous", R"({"token": "t1", "userId": "u1", "expiresIn": 3600})"},
+       {"/v1/messaging/register", R"({"token": "m1"})"},
+       {"/v1/messaging/messages", deepMessages(100000)}});
   ASSERT_TRUE(server.running());
   svctest::ServicesWorld w(svctest::online(server.url()));
   montest::LogCapture log;
@@ -149,12 +178,13 @@ TEST(HostileAnswers, AnswersAreParsedAndReadOffTheMainThread) {
   svctest::HostileServer server(std::map<std::string, std::string>{
       {"/v1/remote-config/switches", R"({"values": {"A": true}})"}});
   ASSERT_TRUE(server.running());
-  svctest::ServicesWorld w(svctest::online(server.url()));
+  // Declared before the world, so that they outlive its HTTP worker.
   const std::thread::id main = std::this_thread::get_id();
   std::thread::id readOn = main;
   std::thread::id answeredOn;
   bool done = false;
   std::map<std::string, bool> got;
+  svctest::ServicesWorld w(svctest::online(server.url()));
   w.services->connection().call<std::map<std::string, bool>>(
       protocol::kSwitches, nlohmann::json::object(),
       [&readOn](const nlohmann::json& body, std::map<std::string, bool>& out) {

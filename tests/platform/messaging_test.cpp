@@ -66,4 +66,42 @@ TEST(MessagingTest, MessagesComeOnceAndBadAnswersAreNamed) {
   }
 }
 
+// Messages are acknowledged once heard: the next launch is given nothing again. When the
+// acknowledgement is lost the services send them again, and the game does not handle them twice.
+TEST(MessagingTest, HeardMessagesAreAcknowledgedAndARepeatIsNotHandledAgain) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "acknowledgements lost" : "acknowledged");
+    montest::TempFolder folder;
+    std::vector<std::string> faults;
+    if (lost) faults.push_back("ack=fail");
+    ReferenceServer server(folder.path,
+                           {{"messages", {{{"id", "a"}, {"from", "studio"}}, {{"from", "news"}}}}},
+                           faults);
+    ASSERT_TRUE(server.running());
+    montest::TempFolder data;
+    std::vector<std::string> heard;
+    for (int launch = 0; launch < 2; ++launch) {
+      ServicesWorld w(svctest::online(server.url()), true, data.path);
+      w.services->messaging().subscribeMessage(
+          [&](const platform::protocol::Message& m) { heard.push_back(m.id); });
+      w.services->messaging().setTokenRegistrationOnInitEnabled(true);
+      // A launch given messages ends once it acknowledged them; one given none, once it asked.
+      const size_t asked = server.requests("messages").size();
+      const size_t acked = server.requests("ack").size();
+      const bool given = launch == 0 || lost;
+      ASSERT_GE(w.runUntil([&] {
+        return given ? server.requests("ack").size() > acked
+                     : server.requests("messages").size() > asked &&
+                           w.services->connection().http().idle();
+      }),
+                0);
+      w.frames(3);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "m2"}));
+    const auto acks = server.requests("ack");
+    ASSERT_EQ(acks.size(), lost ? 2u : 1u) << "given again only when the acknowledgement was lost";
+    for (const auto& a : acks) EXPECT_EQ(a["body"]["ids"], (nlohmann::json{"a", "m2"}));
+  }
+}
+
 }  // namespace

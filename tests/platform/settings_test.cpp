@@ -84,6 +84,15 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileAndTheField) {
       {R"({"services": {"url": "http://x.org/?a=b"}})", "services.url", "not an http"},
       {R"({"services": {"timeoutSeconds": 0}})", "services.timeoutSeconds", "expected a number"},
       {R"({"services": {"urll": ""}})", "services.urll", "unknown key"},
+      // Plain http only to this machine; everything else goes encrypted.
+      {R"({"services": {"url": "http://services.example.org"}})", "services.url",
+       "plain http is only for this machine"},
+      {R"({"services": {"url": "http://127.0.0.2:80"}})", "services.url",
+       "plain http is only for this machine"},
+      {R"({"services": {"eventBatchSize": 2.5}})", "services.eventBatchSize",
+       "expected a whole number"},
+      {R"({"services": {"maxRedirects": 1.5}})", "services.maxRedirects",
+       "expected a whole number"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.text);

@@ -20,15 +20,27 @@ class EventsTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def send(self, install, seqs):
-        body = {"installId": install, "events": [{"seq": s} for s in seqs]}
+    def send(self, install, ids):
+        body = {"installId": install, "events": [{"id": i} for i in ids]}
         return services_server.answer_for(self.state, "events", body)["received"]
 
-    def test_keeps_each_event_once_in_order(self):
-        self.assertEqual(self.send("a", [1, 2, 3]), 3)
-        self.assertEqual(self.send("a", [2, 3, 4]), 4, "a batch sent again keeps only the new one")
-        self.assertEqual(self.send("a", [6]), 4, "a gap keeps nothing after it")
-        self.assertEqual(self.send("b", [1]), 1, "each install counts on its own")
+    def test_keeps_each_event_id_once_in_any_order(self):
+        self.assertEqual(self.send("a", ["x1", "x2", "x3"]), 3)
+        self.assertEqual(self.send("a", ["x2", "x3", "x4"]), 3, "the whole batch is held")
+        self.assertEqual(self.send("a", ["x9"]), 1, "a gap is no reason to refuse")
+        self.assertEqual(self.state.events_held["a"], {"x1", "x2", "x3", "x4", "x9"},
+                         "each id kept once")
+        self.assertEqual(self.send("b", ["x1"]), 1, "each install on its own")
+
+    def test_messages_wait_until_acknowledged(self):
+        with open(self.state.data_file, "w", encoding="utf-8") as f:
+            json.dump({"messages": [{"id": "a", "from": "studio"}, {"from": "news"}]}, f)
+        fetch = lambda: [m["id"] for m in services_server.answer_for(
+            self.state, "messages", {"token": "t"})["messages"]]
+        self.assertEqual(fetch(), ["a", "m2"])
+        self.assertEqual(fetch(), ["a", "m2"], "not acknowledged: given again")
+        services_server.answer_for(self.state, "ack", {"token": "t", "ids": ["a"]})
+        self.assertEqual(fetch(), ["m2"])
 
 
 class FaultTest(unittest.TestCase):
