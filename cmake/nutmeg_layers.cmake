@@ -37,7 +37,8 @@ function(nutmeg_seal_includes target folder)
   # where compiling the same file would take seconds.
   set(headers_deps ${CMAKE_BINARY_DIR}/layers/${folder}/headers.d)
   set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-  set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  # An imported target may add an empty definition; a bare -D would swallow the next flag.
+  set(definitions "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,EXCLUDE,^$>")
   set(standard "$<TARGET_PROPERTY:${target},CXX_STANDARD>")
   add_custom_command(
     OUTPUT ${headers_deps}

@@ -134,14 +134,20 @@ TEST(ServicesSessionTest, AnExpiredOrRefusedSessionIsSignedInAgainBeforeTheNextR
     EXPECT_EQ(server.requests("signin").size(), c.signIns);
     const auto fetches = server.requests("switches");
     ASSERT_EQ(fetches.size(), 2u);
-    if (c.keptFor > 0) EXPECT_EQ(fetches[0]["auth"], "Bearer kept-token");
-    if (c.keptFor < 0) EXPECT_NE(fetches[0]["auth"], "Bearer kept-token");
+    if (c.keptFor > 0) {
+      EXPECT_EQ(fetches[0]["auth"], "Bearer kept-token");
+    }
+    if (c.keptFor < 0) {
+      EXPECT_NE(fetches[0]["auth"], "Bearer kept-token");
+    }
     // Every request names the game and its version and takes a compressed answer, and all of
     // them come over one kept connection.
     for (const auto& r : server.requests()) {
       EXPECT_EQ(r["agent"], "nutmeg/" NUTMEG_TEST_VERSION " (linux)") << r.dump();
       EXPECT_NE(r["encoding"].get<std::string>().find("gzip"), std::string::npos) << r.dump();
-      if (c.faults.empty()) EXPECT_EQ(r["port"], server.requests()[0]["port"]) << r.dump();
+      if (c.faults.empty()) {
+        EXPECT_EQ(r["port"], server.requests()[0]["port"]) << r.dump();
+      }
     }
   }
 }
