@@ -67,6 +67,11 @@ BinaryRun runBinary(const std::vector<std::string>& args, const std::filesystem:
   // The runs' tests read the game's information lines, which a default run keeps off standard
   // error; a test that wants the default level sets NUTMEG_LOG to the empty string.
   std::string cmd = "NUTMEG_LOG=${NUTMEG_LOG-info} " + shellQuote(NUTMEG_BINARY);
+  // A window loads the desktop's GL libraries, whose own allocations a sanitizer build's leak
+  // checker blames on unnamed modules (as for the end-to-end sessions); memory errors are still
+  // caught. Headless runs keep the leak checker.
+  if (std::find(args.begin(), args.end(), "--headless") == args.end())
+    cmd = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + cmd;
   for (const auto& a : args) cmd += " " + shellQuote(a);
   if (withTrace) cmd += " --trace " + shellQuote(trace.string());
   if (std::find(args.begin(), args.end(), "--prefs") == args.end())
