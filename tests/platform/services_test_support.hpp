@@ -23,6 +23,7 @@
 #include "engine/store/preference_service.hpp"
 #include "platform/consent_keys.hpp"
 #include "platform/online_services.hpp"
+#include "tests/free_port.hpp"
 #include "tests/monetisation/monetisation_test_support.hpp"
 
 extern char** environ;
@@ -101,15 +102,7 @@ class ReferenceServer {
 
 /// A port on 127.0.0.1 where nothing listens: one the system gave out, then closed.
 inline std::string deadUrl() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  return "http://127.0.0.1:" + std::to_string(test_support::freePort());
 }
 
 /// A world with a store and the services, stepped at 1/60 s.

@@ -25,24 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/free_port.hpp"
 #include "tests/temp_folder.hpp"
 
 extern char** environ;
 
 namespace backend_test {
 
-/// A port on 127.0.0.1 that was free a moment ago.
-inline int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using test_support::freePort;
 
 /// Starts `args`, its output to `log` (appended); returns the pid, or -1.
 inline pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log) {
